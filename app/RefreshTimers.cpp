@@ -1,0 +1,21 @@
+#include "app/RefreshTimers.h"
+
+namespace vellmora {
+
+RefreshTimers::RefreshTimers(QObject* parent)
+    : QObject(parent),
+      attributes_(QStringLiteral("时钟2"), 0, this),
+      roster_(QStringLiteral("时钟6"), 0, this),
+      battle_(QStringLiteral("时钟9"), 0, this),
+      titles_(QStringLiteral("时钟45"), 0, this),
+      misc_(QStringLiteral("时钟51"), 0, this) {}
+
+void RefreshTimers::StartOnAttach() {
+  for (FormTimer* timer : {&attributes_, &roster_, &battle_, &misc_}) {
+    if (timer->period() == 0) {
+      timer->setPeriod(kRefreshPeriodMs);
+    }
+  }
+}
+
+}  // namespace vellmora

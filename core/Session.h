@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+#include "core/AddressTable.h"
+
+namespace vellmora {
+
+// What the attach monitor learned about the game, shared by every feature: the
+// attached process and where its values live. Owned by the main window, handed to
+// the features by reference.
+struct Session {
+  // The game's process id; 0 until a game window was found. Kept when the window goes
+  // away (reads of a vanished process simply fail).
+  int32_t TargetPid = 0;
+  AddressTable addresses;
+
+  // Set when the window is created.
+  QString expectedVersion;
+  uint32_t PartyStride = 0;
+  uint32_t BattleUnitStride = 0;
+};
+
+}  // namespace vellmora

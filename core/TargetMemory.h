@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <span>
+
+#include "platform/ProcessMemory.h"
+
+namespace vellmora {
+
+// The typed readers and writers every feature uses on the game's memory. Each call
+// is exactly one transfer of the field's width (text: one per chunk); nothing is
+// cached or held open. Readers give a fixed failure value, writers report success,
+// nothing throws. Text in the game is GBK and is converted here, at the edge.
+class TargetMemory {
+ public:
+  static constexpr int32_t kFailedInt = -1;
+  static constexpr uint8_t kFailedByte = 0;
+  static constexpr double kFailedFloat = -1.0;
+  // Longest text a read returns: names and version texts are a few dozen bytes, and a
+  // pointer into a large unterminated buffer must not turn into a huge read.
+  static constexpr size_t kMaxTextBytes = 64 * 1024;
+
+  explicit TargetMemory(ProcessMemory& memory) : memory_(memory) {}
+
+  int32_t ReadInt32(int32_t pid, uint32_t address) const;
+  int16_t ReadInt16(int32_t pid, uint32_t address) const;
+  uint8_t ReadByte(int32_t pid, uint32_t address) const;
+  float ReadFloat(int32_t pid, uint32_t address) const;
+  double ReadDouble(int32_t pid, uint32_t address) const;
+  // The GBK text from `address` up to its first NUL, or up to the end of the memory
+  // region that holds it; empty when nothing can be read.
+  QString ReadTextToRegionEnd(int32_t pid, uint32_t address) const;
+  // The same bytes, undecoded.
+  QByteArray ReadBytesToRegionEnd(int32_t pid, uint32_t address) const;
+
+  // Integer writers keep the low 32, 16 or 8 bits of the value.
+  bool WriteInt32(int32_t pid, uint32_t address, int64_t value) const;
+  bool WriteInt16(int32_t pid, uint32_t address, int64_t value) const;
+  bool WriteByte(int32_t pid, uint32_t address, int64_t value) const;
+  bool WriteFloat(int32_t pid, uint32_t address, float value) const;
+  bool WriteDouble(int32_t pid, uint32_t address, double value) const;
+  bool WriteBytes(int32_t pid, uint32_t address, std::span<const std::byte> bytes) const;
+  // The text's GBK bytes followed by one NUL.
+  bool WriteText(int32_t pid, uint32_t address, const QString& text) const;
+
+  // Whether the system refuses to let this tool read the process at all (another
+  // user's process, or a ptrace restriction), as opposed to a missing address.
+  bool IsAccessDenied(int32_t pid, uint32_t address) const;
+
+ private:
+  template <typename T>
+  bool ReadValue(int32_t pid, uint32_t address, T* value) const;
+  template <typename T>
+  bool WriteValue(int32_t pid, uint32_t address, T value) const;
+
+  ProcessMemory& memory_;
+};
+
+// The game keeps its current mode at this address; 5 is a battle.
+inline constexpr uint32_t kGameModeAddr = 0xF7D71C;
+inline constexpr int32_t kBattleMode = 5;
+
+// True while the game at `pid` is in a battle. A detached game reads -1: not in battle.
+bool IsInBattle(const TargetMemory& memory, int32_t pid);
+
+}  // namespace vellmora

@@ -1,0 +1,60 @@
+#include "core/WindowDiscovery.h"
+
+#include <algorithm>
+
+namespace vellmora {
+
+namespace {
+
+bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
+  const auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [&](unsigned char x, unsigned char y) { return lower(x) == lower(y); });
+}
+
+}  // namespace
+
+std::vector<ProcessEntry> WindowDiscovery::ListProcesses() const {
+  std::vector<ProcessEntry> processes = desktop_.Processes();
+  std::erase_if(processes, [](const ProcessEntry& p) { return p.processId == 0; });
+  return processes;
+}
+
+std::vector<WindowEntry> WindowDiscovery::ListVisibleWindows() const {
+  return desktop_.VisibleWindows();
+}
+
+int32_t WindowDiscovery::FindWindowBy(const std::string& processName, const std::string& className,
+                                      const std::string& titleText) const {
+  if (processName.empty() && className.empty() && titleText.empty()) {
+    return kNoCriteria;
+  }
+  const std::vector<ProcessEntry> processes = ListProcesses();
+  const std::vector<WindowEntry> windows = ListVisibleWindows();
+  for (const WindowEntry& window : windows) {
+    if (!processName.empty()) {
+      const bool ownedByNamedProcess =
+          std::any_of(processes.begin(), processes.end(), [&](const ProcessEntry& p) {
+            return p.processId == window.processId && EqualsIgnoringCase(p.fileName, processName);
+          });
+      if (!ownedByNamedProcess) {
+        continue;
+      }
+    }
+    if (!className.empty() && window.className != className) {
+      continue;
+    }
+    if (!titleText.empty() && ("'" + window.title + "'").find(titleText) == std::string::npos) {
+      continue;
+    }
+    return static_cast<int32_t>(window.window);
+  }
+  return kNotFound;
+}
+
+int32_t WindowDiscovery::ProcessIdOfWindow(WindowHandle window) const {
+  const uint32_t processId = window == 0 ? 0 : desktop_.WindowProcessId(window);
+  return processId == 0 ? -1 : static_cast<int32_t>(processId);
+}
+
+}  // namespace vellmora

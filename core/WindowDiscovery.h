@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Desktop.h"
+
+namespace vellmora {
+
+// Finds the game by its main window. Every call takes fresh lists from the desktop;
+// nothing is kept between calls.
+class WindowDiscovery {
+ public:
+  static constexpr int32_t kNoCriteria = 0;
+  static constexpr int32_t kNotFound = -1;
+
+  explicit WindowDiscovery(Desktop& desktop) : desktop_(desktop) {}
+
+  std::vector<ProcessEntry> ListProcesses() const;
+  std::vector<WindowEntry> ListVisibleWindows() const;
+
+  // The first visible window, top of the z-order first, that meets every non-empty
+  // criterion: its process's file name equals `processName` ignoring case, its class
+  // equals `className` exactly, and `titleText` occurs in the title wrapped in single
+  // quotes (so "'Word'" matches only the title "Word", "'Word" titles that begin with
+  // it). Gives kNoCriteria when all three are empty and kNotFound when none matches.
+  int32_t FindWindowBy(const std::string& processName, const std::string& className,
+                       const std::string& titleText) const;
+
+  // The id of the process that owns the window, -1 when the system knows none.
+  int32_t ProcessIdOfWindow(WindowHandle window) const;
+
+ private:
+  Desktop& desktop_;
+};
+
+}  // namespace vellmora

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace vellmora {
+
+// Process id of the tool itself: transfers then work on the tool's own memory.
+inline constexpr int32_t kOwnProcess = -1;
+
+// Outcome of one transfer. `error` keeps the system's errno so that callers can
+// tell a refused permission (EPERM/EACCES) from a missing process or address.
+struct TransferResult {
+  bool ok = false;
+  int error = 0;
+
+  explicit operator bool() const { return ok; }
+  bool accessDenied() const;
+  static TransferResult Success() { return {true, 0}; }
+  static TransferResult Failure(int error) { return {false, error}; }
+};
+
+// Reads and writes another process's memory at 32-bit addresses. Every call is
+// one self-contained transfer: nothing is held open between calls, so a game
+// that exits or restarts needs no clean-up.
+class ProcessMemory {
+ public:
+  virtual ~ProcessMemory() = default;
+
+  virtual TransferResult Read(int32_t pid, uint32_t address, std::span<std::byte> out) = 0;
+  virtual TransferResult Write(int32_t pid, uint32_t address, std::span<const std::byte> in) = 0;
+
+  // One past the last address of the mapped region that holds `address`,
+  // or nothing when the address is not mapped or the process cannot be inspected.
+  virtual std::optional<uint64_t> RegionEnd(int32_t pid, uint32_t address) = 0;
+};
+
+}  // namespace vellmora

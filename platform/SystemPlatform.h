@@ -1,0 +1,10 @@
+#pragma once
+
+#include "platform/Platform.h"
+
+namespace vellmora {
+
+// The services of the machine the program runs on; the backend is chosen by the build.
+Platform CreateSystemPlatform();
+
+}  // namespace vellmora

@@ -1,0 +1,99 @@
+#include "platform/fake/FakeProcessMemory.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace vellmora {
+
+void FakeProcessMemory::MapRegion(int32_t pid, uint32_t base, uint32_t size, bool writable) {
+  Region region;
+  region.bytes.assign(size, std::byte{0});
+  region.writable = writable;
+  processes_[pid].regions[base] = std::move(region);
+}
+
+void FakeProcessMemory::DenyAccess(int32_t pid, bool denied) {
+  processes_[pid].denied = denied;
+}
+
+void FakeProcessMemory::RemoveProcess(int32_t pid) {
+  processes_.erase(pid);
+}
+
+bool FakeProcessMemory::HasProcess(int32_t pid) const {
+  return processes_.contains(pid);
+}
+
+const FakeProcessMemory::Process* FakeProcessMemory::FindProcess(int32_t pid) const {
+  const auto it = processes_.find(pid);
+  return it == processes_.end() ? nullptr : &it->second;
+}
+
+bool FakeProcessMemory::Poke(int32_t pid, uint32_t address, std::span<const std::byte> bytes) {
+  const auto process = processes_.find(pid);
+  uint32_t base = 0;
+  Region* region = process == processes_.end()
+                       ? nullptr
+                       : FindRange(process->second, address, bytes.size(), &base);
+  if (!region) {
+    return false;
+  }
+  std::memcpy(region->bytes.data() + (address - base), bytes.data(), bytes.size());
+  return true;
+}
+
+bool FakeProcessMemory::Peek(int32_t pid, uint32_t address, std::span<std::byte> out) const {
+  const Process* process = FindProcess(pid);
+  uint32_t base = 0;
+  const Region* region = process ? FindRange(*process, address, out.size(), &base) : nullptr;
+  if (!region) {
+    return false;
+  }
+  std::memcpy(out.data(), region->bytes.data() + (address - base), out.size());
+  return true;
+}
+
+TransferResult FakeProcessMemory::Read(int32_t pid, uint32_t address, std::span<std::byte> out) {
+  transfers_.push_back({false, address, out.size()});
+  const Process* process = FindProcess(pid);
+  if (!process) {
+    return TransferResult::Failure(ESRCH);
+  }
+  if (process->denied) {
+    return TransferResult::Failure(EPERM);
+  }
+  return Peek(pid, address, out) ? TransferResult::Success() : TransferResult::Failure(EFAULT);
+}
+
+TransferResult FakeProcessMemory::Write(int32_t pid, uint32_t address,
+                                        std::span<const std::byte> in) {
+  transfers_.push_back({true, address, in.size()});
+  const Process* process = FindProcess(pid);
+  if (!process) {
+    return TransferResult::Failure(ESRCH);
+  }
+  if (process->denied) {
+    return TransferResult::Failure(EPERM);
+  }
+  uint32_t base = 0;
+  const Region* region = FindRange(*process, address, in.size(), &base);
+  if (!region || !region->writable) {
+    return TransferResult::Failure(EFAULT);
+  }
+  return Poke(pid, address, in) ? TransferResult::Success() : TransferResult::Failure(EFAULT);
+}
+
+std::optional<uint64_t> FakeProcessMemory::RegionEnd(int32_t pid, uint32_t address) {
+  const Process* process = FindProcess(pid);
+  uint32_t base = 0;
+  if (!process || process->denied) {
+    return std::nullopt;
+  }
+  const Region* region = FindRange(*process, address, 1, &base);
+  if (!region) {
+    return std::nullopt;
+  }
+  return region->end(base);
+}
+
+}  // namespace vellmora

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "platform/ProcessMemory.h"
+
+namespace vellmora {
+
+// In-process stand-in for another process's memory: each simulated process is a
+// set of separate regions at chosen addresses. Tests seed and inspect the bytes.
+class FakeProcessMemory final : public ProcessMemory {
+ public:
+  // Adds (or replaces) a zero-filled region of `size` bytes at `base`.
+  void MapRegion(int32_t pid, uint32_t base, uint32_t size, bool writable = true);
+  // Makes every transfer to `pid` fail as the system does for a foreign user's process.
+  void DenyAccess(int32_t pid, bool denied = true);
+  void RemoveProcess(int32_t pid);
+  bool HasProcess(int32_t pid) const;
+
+  // Direct access to the simulated bytes, ignoring protection; false when unmapped.
+  bool Poke(int32_t pid, uint32_t address, std::span<const std::byte> bytes);
+  bool Peek(int32_t pid, uint32_t address, std::span<std::byte> out) const;
+
+  // Transfers seen so far, to check that a reader moves exactly a field's width.
+  struct Transfer {
+    bool write = false;
+    uint32_t address = 0;
+    size_t size = 0;
+  };
+  const std::vector<Transfer>& transfers() const { return transfers_; }
+  void ClearTransfers() { transfers_.clear(); }
+
+  TransferResult Read(int32_t pid, uint32_t address, std::span<std::byte> out) override;
+  TransferResult Write(int32_t pid, uint32_t address, std::span<const std::byte> in) override;
+  std::optional<uint64_t> RegionEnd(int32_t pid, uint32_t address) override;
+
+ private:
+  struct Region {
+    std::vector<std::byte> bytes;
+    bool writable = true;
+    uint64_t end(uint32_t base) const { return uint64_t{base} + bytes.size(); }
+  };
+  struct Process {
+    std::map<uint32_t, Region> regions;  // by base address
+    bool denied = false;
+  };
+
+  // The region that holds the whole range [address, address + size), or null.
+  template <typename ProcessType>
+  static auto* FindRange(ProcessType& process, uint32_t address, size_t size, uint32_t* base) {
+    auto it = process.regions.upper_bound(address);
+    if (it == process.regions.begin()) {
+      return decltype(&it->second){nullptr};
+    }
+    --it;
+    if (uint64_t{address} + size > it->second.end(it->first)) {
+      return decltype(&it->second){nullptr};
+    }
+    *base = it->first;
+    return &it->second;
+  }
+  const Process* FindProcess(int32_t pid) const;
+
+  std::map<int32_t, Process> processes_;
+  std::vector<Transfer> transfers_;
+};
+
+}  // namespace vellmora

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Installs what the project needs on Debian 12 (when missing) and builds it into build/.
+# Sourced by run.sh and test.sh.
+set -euo pipefail
+
+VELLMORA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+VELLMORA_BUILD="${VELLMORA_BUILD:-$VELLMORA_ROOT/build}"
+
+VELLMORA_PACKAGES=(
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev libx11-dev libxres-dev libxtst-dev libasound2-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth x11-utils xdotool imagemagick fonts-wqy-microhei
+  clang-format hyperfine
+)
+
+vellmora_install_packages() {
+  local missing=()
+  local package
+  for package in "${VELLMORA_PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$package")
+    fi
+  done
+  if ((${#missing[@]} == 0)); then
+    return 0
+  fi
+  echo "Installing: ${missing[*]}"
+  local sudo=()
+  if [[ $(id -u) -ne 0 ]]; then
+    sudo=(sudo)
+  fi
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}"
+}
+
+vellmora_build() {
+  cmake -S "$VELLMORA_ROOT" -B "$VELLMORA_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$VELLMORA_BUILD" -j "$(nproc)"
+}

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test: unit, widget and end-to-end (on a private Xvfb).
+set -euo pipefail
+source "$(dirname "$0")/scripts/setup.sh"
+vellmora_install_packages
+vellmora_build
+
+"$VELLMORA_ROOT/scripts/headless-smoke.sh"
+
+# -ac: the permission test runs part of itself as an unprivileged user on this display.
+xvfb-run -a -s "-ac -screen 0 1280x1024x24 -nolisten tcp" \
+  ctest --test-dir "$VELLMORA_BUILD" --output-on-failure --timeout 300 "$@"
