@@ -1,0 +1,147 @@
+#include "platform/linux/LinuxProcessMemory.h"
+
+#include <fcntl.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+
+#include "platform/linux/ProcFiles.h"
+#include "platform/linux/UniqueFd.h"
+
+namespace vellmora {
+
+namespace {
+
+void* AddressInTarget(uint32_t address) {
+  return reinterpret_cast<void*>(static_cast<uintptr_t>(address));
+}
+
+// A transfer that moved fewer bytes than asked ran into an unmapped or
+// inaccessible page: report it as the fault it is.
+TransferResult TransferOutcome(ssize_t transferred, size_t wanted) {
+  if (transferred == static_cast<ssize_t>(wanted)) {
+    return TransferResult::Success();
+  }
+  return TransferResult::Failure(transferred < 0 ? errno : EFAULT);
+}
+
+// Whether one line of /proc/P/maps settles where `address` lies: inside its
+// range (`regionEnd` is set) or before it (the address is not mapped).
+bool MapsLineDecides(std::string_view line, uint32_t address, std::optional<uint64_t>& regionEnd) {
+  const std::optional<AddressRange> range = ParseMapsRange(line);
+  if (!range || address >= range->end) {
+    return false;
+  }
+  if (address >= range->start) {
+    regionEnd = range->end;
+  }
+  return true;
+}
+
+}  // namespace
+
+LinuxProcessMemory::LinuxProcessMemory() : ownProcessId_(::getpid()) {}
+
+TransferResult LinuxProcessMemory::Read(int32_t pid, uint32_t address, std::span<std::byte> out) {
+  if (out.empty()) {
+    return TransferResult::Success();
+  }
+  const iovec local{out.data(), out.size()};
+  const iovec remote{AddressInTarget(address), out.size()};
+  return TransferOutcome(::process_vm_readv(TargetOf(pid), &local, 1, &remote, 1, 0), out.size());
+}
+
+TransferResult LinuxProcessMemory::Write(int32_t pid, uint32_t address,
+                                         std::span<const std::byte> in) {
+  if (in.empty()) {
+    return TransferResult::Success();
+  }
+  const pid_t target = TargetOf(pid);
+  const iovec local{const_cast<std::byte*>(in.data()), in.size()};
+  const iovec remote{AddressInTarget(address), in.size()};
+  const TransferResult result =
+      TransferOutcome(::process_vm_writev(target, &local, 1, &remote, 1, 0), in.size());
+  // EFAULT covers read-only pages (and unmapped ones); a partial write stopped
+  // at one. Writing the whole range again through /proc/P/mem is harmless.
+  if (result || result.error != EFAULT) {
+    return result;
+  }
+  return WriteThroughProcMem(target, address, in);
+}
+
+TransferResult LinuxProcessMemory::WriteThroughProcMem(pid_t pid, uint32_t address,
+                                                       std::span<const std::byte> in) {
+  std::array<char, 64> path;
+  const UniqueFd mem(::open(FormatProcPath(path, pid, "mem"), O_RDWR | O_CLOEXEC));
+  if (!mem.valid()) {
+    return TransferResult::Failure(errno);
+  }
+  const ssize_t written = ::pwrite(mem.get(), in.data(), in.size(), static_cast<off_t>(address));
+  // The kernel answers EIO for an address with no page behind it; callers
+  // expect the same EFAULT as from the direct write.
+  if (written < 0 && errno == EIO) {
+    return TransferResult::Failure(EFAULT);
+  }
+  return TransferOutcome(written, in.size());
+}
+
+std::optional<uint64_t> LinuxProcessMemory::RegionEnd(int32_t pid, uint32_t address) {
+  std::array<char, 64> path;
+  const UniqueFd maps(::open(FormatProcPath(path, pid, "maps"), O_RDONLY | O_CLOEXEC));
+  if (!maps.valid()) {
+    return std::nullopt;
+  }
+  // The lines come sorted by address and 32-bit addresses sit near the top of
+  // the file, so reading stops at the first line that reaches the address.
+  // The kernel formats only as many lines as a read asks for: small first
+  // reads keep the common case cheap, growing ones keep a long file cheap.
+  std::array<char, 8192> buffer;
+  size_t readSize = 512;
+  size_t filled = 0;
+  bool skippingLineRest = false;  // inside a line longer than the buffer
+  std::optional<uint64_t> regionEnd;
+  for (;;) {
+    const ssize_t count =
+        ::read(maps.get(), buffer.data() + filled, std::min(readSize, buffer.size() - filled));
+    readSize = std::min(readSize * 2, buffer.size());
+    if (count < 0 && errno == EINTR) {
+      continue;
+    }
+    if (count <= 0) {
+      return std::nullopt;
+    }
+    filled += static_cast<size_t>(count);
+    const std::string_view text(buffer.data(), filled);
+    size_t lineStart = 0;
+    for (size_t lineEnd; (lineEnd = text.find('\n', lineStart)) != std::string_view::npos;
+         lineStart = lineEnd + 1) {
+      if (!skippingLineRest &&
+          MapsLineDecides(text.substr(lineStart, lineEnd - lineStart), address, regionEnd)) {
+        return regionEnd;
+      }
+      skippingLineRest = false;
+    }
+    if (skippingLineRest) {
+      filled = 0;
+      continue;
+    }
+    if (lineStart == 0 && filled == buffer.size()) {
+      // Only a very long escaped path makes such a line; its range is at its start.
+      if (MapsLineDecides(text, address, regionEnd)) {
+        return regionEnd;
+      }
+      skippingLineRest = true;
+      filled = 0;
+      continue;
+    }
+    std::memmove(buffer.data(), buffer.data() + lineStart, filled - lineStart);
+    filled -= lineStart;
+  }
+}
+
+}  // namespace vellmora

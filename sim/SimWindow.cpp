@@ -1,0 +1,107 @@
+#include "SimWindow.h"
+
+#include <QFormLayout>
+#include <QKeySequence>
+#include <QShortcut>
+#include <QStringDecoder>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "GameWorld.h"
+
+namespace vellmora::sim {
+
+namespace {
+
+constexpr int kRefreshMilliseconds = 200;
+// Beyond this a play time is no longer a clock reading (and would not fit the integer maths).
+constexpr double kLongestPlayTimeSeconds = 1e12;
+
+QString HexAddress(GameAddress address) {
+  return QStringLiteral("0x%1").arg(address, 8, 16, QLatin1Char('0'));
+}
+
+// Game texts are GBK.
+QString DecodeGameText(const std::string& text) {
+  QStringDecoder gbk("GBK");
+  if (!gbk.isValid()) {
+    return QString::fromLatin1(text);
+  }
+  return gbk.decode(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+}  // namespace
+
+QString FormatPlayTime(double seconds) {
+  if (!std::isfinite(seconds) || seconds < 0 || seconds > kLongestPlayTimeSeconds) {
+    return QString::number(seconds);
+  }
+  const auto total = static_cast<long long>(seconds);
+  return QStringLiteral("%1:%2:%3")
+      .arg(total / 3600)
+      .arg(total / 60 % 60, 2, 10, QLatin1Char('0'))
+      .arg(total % 60, 2, 10, QLatin1Char('0'));
+}
+
+SimWindow::SimWindow(GameWorld& world, QWidget* parent) : QWidget(parent), world_(world) {
+  setWindowTitle(QStringLiteral("Vellmora — %1").arg(QLatin1String(kGameWindowClass)));
+  createWidgets();
+  connectWidgets();
+  Refresh();
+  refresh_timer_.start(kRefreshMilliseconds);
+}
+
+void SimWindow::createWidgets() {
+  version_label_ = new QLabel(this);
+  play_time_label_ = new QLabel(this);
+  mode_label_ = new QLabel(this);
+  battle_object_label_ = new QLabel(this);
+  leader_slot_label_ = new QLabel(this);
+  seed_label_ = new QLabel(this);
+  battle_button_ = new QPushButton(QStringLiteral("切换战斗 (B)"), this);
+
+  auto* values = new QFormLayout;
+  values->addRow(QStringLiteral("版本"), version_label_);
+  values->addRow(QStringLiteral("游戏时间"), play_time_label_);
+  values->addRow(QStringLiteral("状态"), mode_label_);
+  values->addRow(QStringLiteral("战斗对象"), battle_object_label_);
+  values->addRow(QStringLiteral("队长位置"), leader_slot_label_);
+  values->addRow(QStringLiteral("随机种子"), seed_label_);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(values);
+  layout->addWidget(battle_button_);
+  resize(360, 220);
+}
+
+void SimWindow::connectWidgets() {
+  auto* battle_key = new QShortcut(QKeySequence(Qt::Key_B), this);
+  connect(battle_key, &QShortcut::activated, this, [this] {
+    world_.ToggleBattle();
+    Refresh();
+  });
+  connect(battle_button_, &QPushButton::clicked, this, [this] {
+    world_.ToggleBattle();
+    Refresh();
+  });
+  connect(&refresh_timer_, &QTimer::timeout, this, &SimWindow::Refresh);
+}
+
+void SimWindow::Refresh() {
+  version_label_->setText(DecodeGameText(world_.VersionText()));
+  play_time_label_->setText(FormatPlayTime(world_.PlayTime()));
+  mode_label_->setText(world_.InBattle() ? QStringLiteral("战斗中") : QStringLiteral("非战斗"));
+  battle_object_label_->setText(HexAddress(world_.BattleObject()));
+  leader_slot_label_->setText(HexAddress(world_.LeaderSlot()));
+  seed_label_->setText(QString::number(world_.seed()));
+}
+
+void SimWindow::paintEvent(QPaintEvent* event) {
+  QWidget::paintEvent(event);
+  if (!painted_) {
+    painted_ = true;
+    emit firstFramePainted();
+  }
+}
+
+}  // namespace vellmora::sim

@@ -1,0 +1,298 @@
+#include "platform/linux/LinuxDesktop.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "X11TestWindows.h"
+
+namespace vellmora {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kTestProgramName = "vellmora_linux_platform_test";
+
+const ProcessEntry* FindProcess(const std::vector<ProcessEntry>& processes, uint32_t pid) {
+  const auto it = std::find_if(processes.begin(), processes.end(),
+                               [pid](const ProcessEntry& entry) { return entry.processId == pid; });
+  return it == processes.end() ? nullptr : &*it;
+}
+
+const WindowEntry* FindWindow(const std::vector<WindowEntry>& windows, uint32_t window) {
+  const auto it = std::find_if(windows.begin(), windows.end(), [window](const WindowEntry& entry) {
+    return entry.window == window;
+  });
+  return it == windows.end() ? nullptr : &*it;
+}
+
+// The windows of `ours` in the order the list shows them.
+std::vector<uint32_t> OrderAmong(const std::vector<WindowEntry>& windows,
+                                 const std::vector<uint32_t>& ours) {
+  std::vector<uint32_t> order;
+  for (const WindowEntry& entry : windows) {
+    if (std::find(ours.begin(), ours.end(), entry.window) != ours.end()) {
+      order.push_back(entry.window);
+    }
+  }
+  return order;
+}
+
+// ---- processes --------------------------------------------------------------
+
+TEST(LinuxDesktopProcesses, ListsEveryProcessOnceWithThisTestUnderItsFileName) {
+  LinuxDesktop desktop;
+  const std::vector<ProcessEntry> processes = desktop.Processes();
+  const ProcessEntry* self = FindProcess(processes, static_cast<uint32_t>(::getpid()));
+  ASSERT_NE(self, nullptr);
+  EXPECT_EQ(self->fileName, kTestProgramName);
+  EXPECT_EQ(FindProcess(processes, 0), nullptr);
+  std::set<uint32_t> ids;
+  for (const ProcessEntry& entry : processes) {
+    EXPECT_TRUE(ids.insert(entry.processId).second) << "listed twice: " << entry.processId;
+    EXPECT_FALSE(entry.fileName.empty()) << "process " << entry.processId;
+  }
+}
+
+// A copy of a harmless program under a Wine loader's file name, started with a
+// Windows path as its first argument, as Wine starts a game.
+TEST(LinuxDesktopProcesses, ProgramRunByAWineLoaderIsListedUnderItsWindowsName) {
+  const fs::path directory =
+      fs::temp_directory_path() / ("vellmora-wine-" + std::to_string(::getpid()));
+  fs::create_directories(directory);
+  const fs::path loader = directory / "wine64-preloader";
+  fs::copy_file("/bin/sleep", loader, fs::copy_options::overwrite_existing);
+
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const char* argv[] = {"Z:\\games\\vellmora\\Game.exe", "30", nullptr};
+    ::execv(loader.c_str(), const_cast<char* const*>(argv));
+    ::_exit(127);
+  }
+  // Until exec has replaced the forked copy, the child still runs this test binary.
+  const fs::path exeLink = fs::path("/proc") / std::to_string(child) / "exe";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  std::error_code error;
+  while (fs::read_symlink(exeLink, error) != loader &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+
+  LinuxDesktop desktop;
+  const std::vector<ProcessEntry> processes = desktop.Processes();
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  fs::remove_all(directory);
+
+  const ProcessEntry* entry = FindProcess(processes, static_cast<uint32_t>(child));
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->fileName, "Game.exe");
+}
+
+TEST(LinuxDesktopWithoutDisplay, WindowQueriesAnswerNothingAndProcessesStillWork) {
+  LinuxDesktop desktop("unix:4095");  // no server listens there
+  EXPECT_FALSE(desktop.hasDisplay());
+  EXPECT_TRUE(desktop.VisibleWindows().empty());
+  EXPECT_EQ(desktop.ForegroundWindow(), 0u);
+  EXPECT_EQ(desktop.WindowProcessId(0x200001), 0u);
+  EXPECT_NE(FindProcess(desktop.Processes(), static_cast<uint32_t>(::getpid())), nullptr);
+}
+
+// ---- windows (needs an X server) -------------------------------------------
+
+class LinuxDesktopX11 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::getenv("DISPLAY") == nullptr) {
+      GTEST_SKIP() << "needs an X server (DISPLAY is not set)";
+    }
+    windows_ = X11TestWindows::Connect();
+    ASSERT_NE(windows_, nullptr) << "DISPLAY is set but no X server answers";
+    ASSERT_TRUE(desktop_.hasDisplay());
+  }
+
+  // A top-level window with class and UTF-8 title, mapped.
+  uint32_t MappedWindow(std::string_view className, std::string_view title) {
+    const uint32_t window = windows_->Create();
+    windows_->SetClass(window, "vellmora-test", className);
+    windows_->SetUtf8Title(window, title);
+    EXPECT_TRUE(windows_->MapAndWait(window));
+    return window;
+  }
+
+  void SkipUnderAWindowManager() {
+    if (windows_->WindowManagerRunning()) {
+      GTEST_SKIP() << "a window manager decides focus and stacking here";
+    }
+  }
+
+  const uint32_t ownPid_ = static_cast<uint32_t>(::getpid());
+  LinuxDesktop desktop_;
+  std::unique_ptr<X11TestWindows> windows_;
+};
+
+TEST_F(LinuxDesktopX11, ListsViewableWindowsWithClassTitleAndOwner) {
+  const uint32_t plain = MappedWindow("Vellmora-Test-Plain", "维尔摩拉 测试窗口");
+  // The X server knows who made the window; what the client declares is the fallback only.
+  windows_->SetDeclaredPid(plain, 1);
+
+  std::string longTitle = "A";
+  for (int i = 0; i < 100; ++i) {
+    longTitle += "维";  // three bytes each
+  }
+  const std::string longClass(300, 'L');
+  const uint32_t longTexts = MappedWindow(longClass, longTitle);
+
+  const uint32_t legacy = windows_->Create();
+  windows_->SetClass(legacy, "legacy", "Vellmora-Test-Legacy");
+  windows_->SetLatin1Name(legacy, "Caf\xE9");
+  ASSERT_TRUE(windows_->MapAndWait(legacy));
+
+  const uint32_t neverMapped = windows_->Create();
+  windows_->SetClass(neverMapped, "hidden", "Vellmora-Test-Hidden");
+  const uint32_t unmapped = MappedWindow("Vellmora-Test-Unmapped", "gone from view");
+  windows_->Unmap(unmapped);
+
+  const std::vector<WindowEntry> visible = desktop_.VisibleWindows();
+  struct Expected {
+    uint32_t window;
+    std::string className;
+    std::string title;
+  };
+  const Expected expectations[] = {
+      {plain, "Vellmora-Test-Plain", "维尔摩拉 测试窗口"},
+      {longTexts, std::string(255, 'L'), longTitle.substr(0, 1 + 84 * 3)},
+      {legacy, "Vellmora-Test-Legacy", "Café"},
+  };
+  for (const Expected& expected : expectations) {
+    SCOPED_TRACE(expected.className);
+    const WindowEntry* entry = FindWindow(visible, expected.window);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->className, expected.className);
+    EXPECT_EQ(entry->title, expected.title);
+    EXPECT_EQ(entry->processId, ownPid_);
+    EXPECT_EQ(desktop_.WindowProcessId(expected.window), ownPid_);
+  }
+  EXPECT_EQ(FindWindow(visible, neverMapped), nullptr);
+  EXPECT_EQ(FindWindow(visible, unmapped), nullptr);
+}
+
+TEST_F(LinuxDesktopX11, TopOfTheStackComesFirst) {
+  SkipUnderAWindowManager();
+  const uint32_t a = MappedWindow("Vellmora-Test-A", "a");
+  const uint32_t b = MappedWindow("Vellmora-Test-B", "b");
+  const uint32_t c = MappedWindow("Vellmora-Test-C", "c");
+  const std::vector<uint32_t> ours = {a, b, c};
+  // A new window starts on top of its siblings.
+  EXPECT_EQ(OrderAmong(desktop_.VisibleWindows(), ours), (std::vector<uint32_t>{c, b, a}));
+
+  struct RaiseStep {
+    uint32_t raised;
+    std::vector<uint32_t> expected;
+  };
+  const RaiseStep steps[] = {{a, {a, c, b}}, {b, {b, a, c}}, {b, {b, a, c}}};
+  for (const RaiseStep& step : steps) {
+    SCOPED_TRACE(step.raised);
+    windows_->Raise(step.raised);
+    EXPECT_EQ(OrderAmong(desktop_.VisibleWindows(), ours), step.expected);
+  }
+}
+
+// What a reparenting window manager builds: a frame without WM_CLASS holding
+// decorations and, at some depth, the client window marked with WM_STATE.
+TEST_F(LinuxDesktopX11, ClientInsideAFrameStandsForTheFrame) {
+  SkipUnderAWindowManager();
+  for (int depth : {1, 2, 3}) {
+    SCOPED_TRACE(depth);
+    const uint32_t frame = windows_->Create();
+    windows_->Create(frame);  // a decoration beside the client
+    uint32_t parent = frame;
+    for (int level = 1; level < depth; ++level) {
+      parent = windows_->Create(parent);
+      ASSERT_TRUE(windows_->MapAndWait(parent));
+    }
+    const uint32_t client = windows_->Create(parent);
+    windows_->SetClass(client, "framed", "Vellmora-Test-Framed");
+    windows_->SetUtf8Title(client, "framed client");
+    windows_->SetWmState(client);
+    ASSERT_TRUE(windows_->MapAndWait(client));
+    ASSERT_TRUE(windows_->MapAndWait(frame));
+
+    const std::vector<WindowEntry> visible = desktop_.VisibleWindows();
+    EXPECT_EQ(FindWindow(visible, frame), nullptr);
+    const WindowEntry* entry = FindWindow(visible, client);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->className, "Vellmora-Test-Framed");
+    EXPECT_EQ(entry->title, "framed client");
+    EXPECT_EQ(entry->processId, ownPid_);
+
+    windows_->Focus(client);
+    EXPECT_EQ(desktop_.ForegroundWindow(), client);
+    windows_->Destroy(frame);
+  }
+}
+
+TEST_F(LinuxDesktopX11, BareFrameWithoutClientIsListedAsItself) {
+  const uint32_t frame = windows_->Create();
+  windows_->Create(frame);
+  ASSERT_TRUE(windows_->MapAndWait(frame));
+
+  const std::vector<WindowEntry> visible = desktop_.VisibleWindows();
+  const WindowEntry* entry = FindWindow(visible, frame);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->className, "");
+  EXPECT_EQ(entry->title, "");
+  EXPECT_EQ(entry->processId, ownPid_);
+}
+
+TEST_F(LinuxDesktopX11, ForegroundFollowsTheActiveWindowOrElseTheFocus) {
+  SkipUnderAWindowManager();
+  const uint32_t a = MappedWindow("Vellmora-Test-A", "a");
+  const uint32_t b = MappedWindow("Vellmora-Test-B", "b");
+  const uint32_t insideB = windows_->Create(b);
+  ASSERT_TRUE(windows_->MapAndWait(insideB));
+
+  struct FocusStep {
+    const char* what;
+    uint32_t focus;
+    uint32_t activeWindow;  // _NET_ACTIVE_WINDOW, 0 for none
+    uint32_t expected;
+  };
+  const FocusStep steps[] = {
+      {"focus on a top-level window", a, 0, a},
+      {"focus inside a window gives its top-level", insideB, 0, b},
+      {"active window property wins over the focus", insideB, a, a},
+      {"no focus at all", 0, 0, 0},
+  };
+  for (const FocusStep& step : steps) {
+    SCOPED_TRACE(step.what);
+    windows_->Focus(step.focus);
+    windows_->SetActiveWindow(step.activeWindow);
+    EXPECT_EQ(desktop_.ForegroundWindow(), step.expected);
+  }
+}
+
+TEST_F(LinuxDesktopX11, DestroyedWindowHasNoOwnerAndCrashesNothing) {
+  const uint32_t window = MappedWindow("Vellmora-Test-Doomed", "doomed");
+  windows_->Focus(window);
+  ASSERT_EQ(desktop_.WindowProcessId(window), ownPid_);
+
+  windows_->Destroy(window);
+  EXPECT_EQ(desktop_.WindowProcessId(window), 0u);
+  EXPECT_EQ(FindWindow(desktop_.VisibleWindows(), window), nullptr);
+  EXPECT_NE(desktop_.ForegroundWindow(), window);
+  EXPECT_EQ(desktop_.WindowProcessId(0), 0u);
+}
+
+}  // namespace
+}  // namespace vellmora
