@@ -19,6 +19,10 @@ namespace {
 constexpr uint32_t kPartyAddr = 0xC0F160;  // the first member's record
 constexpr uint32_t kTextAddr = 0xC0F160 + 0x5f4 * 4 + 0x100;
 const char kTwentyByteText[] = "Vellmora-twenty-char";  // 20 bytes and a NUL
+constexpr uint32_t kGbkTextAddr = kTextAddr + 0x40;
+// "沐川" five times in GBK: 20 bytes and a NUL, a member's name as the game keeps it.
+const char kTwentyByteGbkText[] =
+    "\xE3\xE5\xB4\xA8\xE3\xE5\xB4\xA8\xE3\xE5\xB4\xA8\xE3\xE5\xB4\xA8\xE3\xE5\xB4\xA8";
 
 std::unique_ptr<vellmora::test::SimProcess> sim;
 
@@ -80,6 +84,15 @@ void ReadTextToRegionEnd20(benchmark::State& state) {
 }
 BENCHMARK(ReadTextToRegionEnd20);
 
+void ReadTextToRegionEnd20Gbk(benchmark::State& state) {
+  vellmora::LinuxProcessMemory backend;
+  vellmora::TargetMemory memory(backend);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(memory.ReadTextToRegionEnd(SimPid(), kGbkTextAddr));
+  }
+}
+BENCHMARK(ReadTextToRegionEnd20Gbk);
+
 // The way the primitives would cost without process_vm_*: open, pread, close.
 void ProcMemPread4(benchmark::State& state) {
   for (auto _ : state) {
@@ -98,7 +111,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   const auto text = std::as_bytes(std::span(kTwentyByteText, sizeof kTwentyByteText));
-  if (!vellmora::test::WriteProcMem(sim->pid(), kTextAddr, text)) {
+  const auto gbkText = std::as_bytes(std::span(kTwentyByteGbkText, sizeof kTwentyByteGbkText));
+  if (!vellmora::test::WriteProcMem(sim->pid(), kTextAddr, text) ||
+      !vellmora::test::WriteProcMem(sim->pid(), kGbkTextAddr, gbkText)) {
     std::fprintf(stderr, "cannot seed the text\n");
     return 1;
   }

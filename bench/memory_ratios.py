@@ -7,13 +7,15 @@ import sys
 
 binary = sys.argv[1] if len(sys.argv) > 1 else "build/bench/vellmora_memory_bench"
 report = json.loads(subprocess.run(
-    [binary, "--benchmark_format=json", "--benchmark_repetitions=5",
-     "--benchmark_report_aggregates_only=true", "--benchmark_min_time=0.5"],
+    [binary, "--benchmark_format=json", "--benchmark_repetitions=12",
+     "--benchmark_enable_random_interleaving=true",
+     "--benchmark_report_aggregates_only=true", "--benchmark_min_time=0.2"],
     check=True, capture_output=True, text=True).stdout)
 median = {b["run_name"]: b["real_time"] for b in report["benchmarks"]
           if b.get("aggregate_name") == "median"}
 pairs = [("ReadInt32", "BareReadv/4"), ("WriteInt32", "BareWritev"),
-         ("ReadTextToRegionEnd20", "BareReadv/20"), ("ProcMemPread4", "BareReadv/4")]
-print(f"{'primitive':24} {'ns':>8} {'bare ns':>8} {'ratio':>6}")
+         ("ReadTextToRegionEnd20", "BareReadv/20"),
+         ("ReadTextToRegionEnd20Gbk", "BareReadv/20"), ("ProcMemPread4", "BareReadv/4")]
+print(f"{'primitive':26} {'ns':>8} {'bare ns':>8} {'ratio':>6}")
 for name, bare in pairs:
-    print(f"{name:24} {median[name]:8.0f} {median[bare]:8.0f} {median[name] / median[bare]:6.2f}")
+    print(f"{name:26} {median[name]:8.0f} {median[bare]:8.0f} {median[name] / median[bare]:6.2f}")

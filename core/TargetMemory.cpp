@@ -20,6 +20,11 @@ constexpr uint32_t kTextChunkBytes = 256;
 
 }  // namespace
 
+TargetMemory::TargetMemory(ProcessMemory& memory)
+    : memory_(memory),
+      gbkDecoder_("GBK", QStringConverter::Flag::Stateless),
+      gbkEncoder_("GBK", QStringConverter::Flag::Stateless) {}
+
 template <typename T>
 bool TargetMemory::ReadValue(int32_t pid, uint32_t address, T* value) const {
   std::array<std::byte, sizeof(T)> bytes;
@@ -111,8 +116,15 @@ QByteArray TargetMemory::ReadBytesToRegionEnd(int32_t pid, uint32_t address) con
 }
 
 QString TargetMemory::ReadTextToRegionEnd(int32_t pid, uint32_t address) const {
-  QStringDecoder decoder("GBK");
-  return decoder.decode(ReadBytesToRegionEnd(pid, address));
+  const QByteArray bytes = ReadBytesToRegionEnd(pid, address);
+  // Plain ASCII (version texts, most ids) is the same in GBK; setting up the GBK
+  // converter costs more than the read itself.
+  const bool ascii = std::all_of(bytes.begin(), bytes.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii) {
+    return QString::fromLatin1(bytes);
+  }
+  return gbkDecoder_.decode(bytes);
 }
 
 bool TargetMemory::WriteInt32(int32_t pid, uint32_t address, int64_t value) const {
@@ -141,8 +153,7 @@ bool TargetMemory::WriteBytes(int32_t pid, uint32_t address,
 }
 
 bool TargetMemory::WriteText(int32_t pid, uint32_t address, const QString& text) const {
-  QStringEncoder encoder("GBK");
-  QByteArray bytes = encoder.encode(text);
+  QByteArray bytes = gbkEncoder_.encode(text);
   bytes.append('\0');
   return WriteBytes(pid, address, std::as_bytes(std::span(bytes.constData(), bytes.size())));
 }

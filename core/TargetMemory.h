@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <cstdint>
 #include <span>
 
@@ -13,6 +15,7 @@ namespace vellmora {
 // is exactly one transfer of the field's width (text: one per chunk); nothing is
 // cached or held open. Readers give a fixed failure value, writers report success,
 // nothing throws. Text in the game is GBK and is converted here, at the edge.
+// Used from the window's thread only (the GBK converters are kept between calls).
 class TargetMemory {
  public:
   static constexpr int32_t kFailedInt = -1;
@@ -22,7 +25,7 @@ class TargetMemory {
   // pointer into a large unterminated buffer must not turn into a huge read.
   static constexpr size_t kMaxTextBytes = 64 * 1024;
 
-  explicit TargetMemory(ProcessMemory& memory) : memory_(memory) {}
+  explicit TargetMemory(ProcessMemory& memory);
 
   int32_t ReadInt32(int32_t pid, uint32_t address) const;
   int16_t ReadInt16(int32_t pid, uint32_t address) const;
@@ -56,6 +59,9 @@ class TargetMemory {
   bool WriteValue(int32_t pid, uint32_t address, T value) const;
 
   ProcessMemory& memory_;
+  // Setting up a GBK converter costs more than a transfer, so they are made once.
+  mutable QStringDecoder gbkDecoder_;
+  mutable QStringEncoder gbkEncoder_;
 };
 
 // The game keeps its current mode at this address; 5 is a battle.
