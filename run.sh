@@ -11,8 +11,12 @@ SIM="$VELLMORA_BUILD/vellmora-sim"
 MODIFIER="$VELLMORA_BUILD/vellmora-modifier"
 
 if [[ -n "${DISPLAY:-}" ]]; then
-  "$SIM" &
-  exec "$MODIFIER"
+  "$SIM" >/dev/null &
+  sim_pid=$!
+  # Closing the modifier also ends the stand-in it was started with.
+  trap 'kill "$sim_pid" 2>/dev/null || true' EXIT
+  "$MODIFIER"
+  exit 0
 fi
 
 exec "$VELLMORA_ROOT/scripts/headless-smoke.sh"
