@@ -1,20 +1,32 @@
 #pragma once
 
+#include "app/ControlTables.h"
+#include "app/Sounds.h"
+#include "core/Session.h"
+#include "core/TargetMemory.h"
+#include "core/WindowDiscovery.h"
+#include "hotkeys/HotkeyEngine.h"
+#include "platform/Platform.h"
+
 namespace vellmora {
 
-struct Platform;
-struct Session;
-class HotkeyEngine;
-class TargetMemory;
-class WindowDiscovery;
+// Everything the window and its pages share: the platform services of this run, the
+// typed memory access, the attach state, the hotkeys, the sounds and the control
+// tables. Made once in main() (or by a test, on the fake platform) and handed to every
+// page by reference.
+class AppContext {
+ public:
+  explicit AppContext(Platform platform);
+  AppContext(const AppContext&) = delete;
+  AppContext& operator=(const AppContext&) = delete;
 
-// The services and shared state every page of the window is handed.
-struct AppContext {
-  Platform& platform;
-  TargetMemory& memory;
-  WindowDiscovery& discovery;
-  Session& session;
-  HotkeyEngine& hotkeys;
+  Platform platform;
+  TargetMemory memory;
+  WindowDiscovery discovery;
+  Session session;
+  HotkeyEngine hotkeys;
+  Sounds sounds;
+  ControlTables controlTables;
 };
 
 }  // namespace vellmora

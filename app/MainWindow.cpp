@@ -1,14 +1,23 @@
 #include "app/MainWindow.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QFile>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLoggingCategory>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "app/FeatureGroups.h"
+#include "app/PageLayout.h"
 #include "core/Hex.h"
-#include "core/Session.h"
-#include "hotkeys/HotkeyEngine.h"
 
 Q_LOGGING_CATEGORY(lcAttach, "vellmora.attach", QtWarningMsg)
 
@@ -16,13 +25,17 @@ namespace vellmora {
 
 namespace {
 
-const char* const kPageCaptions[] = {"人物属性", "物品剧情", "技能装备", "地图物品", "其它修改",
-                                     "杂项修改", "称号修改", "物品参数", "技能参数", "敌人参数",
-                                     "合击参数", "简易攻略", "修改说明"};
+QString ReadHelpText(const QString& resource) {
+  QFile file(resource);
+  if (!file.open(QIODevice::ReadOnly)) {
+    return {};
+  }
+  return QString::fromUtf8(file.readAll());
+}
 
 }  // namespace
 
-MainWindow::MainWindow(AppContext context, QWidget* parent)
+MainWindow::MainWindow(AppContext& context, QWidget* parent)
     : QMainWindow(parent),
       context_(context),
       attachMonitor_(context.session, context.discovery, context.memory, this),
@@ -41,18 +54,81 @@ void MainWindow::createWidgets() {
   pages_->setObjectName(QStringLiteral("高级选择夹1"));
   for (const char* caption : kPageCaptions) {
     auto* page = new QWidget(pages_);
-    new QVBoxLayout(page);
+    auto* grid = new QGridLayout(page);
+    grid->setContentsMargins(6, 6, 6, 6);
     pages_->addTab(page, QString::fromUtf8(caption));
   }
+  createPageGroups();
+  createStatusLine();
+  createStaticPages();
+  setCentralWidget(pages_);
+}
 
-  statusLabel_ = new QLabel(QStringLiteral("游戏运行状态"), pages_->widget(0));
+void MainWindow::createPageGroups() {
+  const std::span<const FeatureGroup> features = FeatureGroups();
+  for (const GroupPlacement& placement : kPageGroups) {
+    QWidget* page = pages_->widget(placement.page);
+    const QString name = QString::fromUtf8(placement.objectName);
+    QGroupBox* group = nullptr;
+    for (const FeatureGroup& feature : features) {
+      if (name == QString::fromUtf8(feature.objectName)) {
+        group = feature.create(context_, page);
+      }
+    }
+    if (!group) {
+      group = new QGroupBox(page);
+    }
+    group->setObjectName(name);
+    group->setTitle(QString::fromUtf8(placement.caption));
+    static_cast<QGridLayout*>(page->layout())
+        ->addWidget(group, placement.row, placement.column, placement.rowSpan,
+                    placement.columnSpan);
+  }
+
+  // The titles page carries the button that fills the control tables again.
+  auto* titles = pages_->widget(kTitlesPage)->findChild<QGroupBox*>(QStringLiteral("分组框12"));
+  if (!titles->findChild<QAbstractButton*>(QStringLiteral("超级按钮74"))) {
+    auto* fillTables = new QPushButton(QStringLiteral("注册循环组件"), titles);
+    fillTables->setObjectName(QStringLiteral("超级按钮74"));
+    auto* layout = titles->layout() ? titles->layout() : new QVBoxLayout(titles);
+    layout->addWidget(fillTables);
+  }
+}
+
+void MainWindow::createStatusLine() {
+  // The status line lives in the battle page's quick-operation group.
+  auto* battle = findChild<QGroupBox*>(QStringLiteral("分组框7"));
+  auto* quick = battle->findChild<QGroupBox*>(QStringLiteral("分组框8"));
+  if (!quick) {
+    quick = new QGroupBox(QStringLiteral("战斗数据＝快捷操作我方敌方"), battle);
+    quick->setObjectName(QStringLiteral("分组框8"));
+    auto* battleLayout = battle->layout() ? battle->layout() : new QVBoxLayout(battle);
+    battleLayout->addWidget(quick);
+    static_cast<QVBoxLayout*>(battleLayout)->addStretch();
+  }
+  statusLabel_ = new QLabel(QStringLiteral("游戏运行状态"), quick);
   statusLabel_->setObjectName(QStringLiteral("透明标签13"));
   statusLabel_->setAlignment(Qt::AlignCenter);
-  auto* firstPageLayout = static_cast<QVBoxLayout*>(pages_->widget(0)->layout());
-  firstPageLayout->addWidget(statusLabel_);
-  firstPageLayout->addStretch();
+  auto* quickLayout = quick->layout() ? quick->layout() : new QVBoxLayout(quick);
+  quickLayout->addWidget(statusLabel_);
+}
 
-  setCentralWidget(pages_);
+void MainWindow::createStaticPages() {
+  const struct {
+    int page;
+    const char* objectName;
+    const char* resource;
+  } staticTexts[] = {
+      {kWalkthroughPage, "编辑框1", ":/help/walkthrough.txt"},
+      {kInstructionsPage, "编辑框2", ":/help/instructions.txt"},
+  };
+  for (const auto& text : staticTexts) {
+    auto* box = new QPlainTextEdit(pages_->widget(text.page));
+    box->setObjectName(QString::fromUtf8(text.objectName));
+    box->setReadOnly(true);
+    box->setPlainText(ReadHelpText(QString::fromUtf8(text.resource)));
+    static_cast<QGridLayout*>(pages_->widget(text.page)->layout())->addWidget(box, 0, 0);
+  }
 }
 
 void MainWindow::connectWidgets() {
@@ -65,13 +141,78 @@ void MainWindow::connectWidgets() {
     qCInfo(lcAttach).noquote() << "status:" << statusLabel_->text()
                                << "pid:" << context_.session.TargetPid;
   });
+  connect(pages_, &QTabWidget::currentChanged, this, &MainWindow::OnPageChanged);
+  if (auto* fillTables = findChild<QAbstractButton*>(QStringLiteral("超级按钮74"))) {
+    connect(fillTables, &QAbstractButton::clicked, this,
+            [this] { context_.controlTables.Fill(*this); });
+  }
+}
+
+bool MainWindow::ClickControl(const QString& objectName) {
+  auto* control = findChild<QAbstractButton*>(objectName);
+  if (!control) {
+    return false;
+  }
+  control->click();
+  return true;
 }
 
 void MainWindow::OnWindowCreated() {
   Session& session = context_.session;
+
+  context_.controlTables.Fill(*this);
+
+  if (auto* grid = findChild<QTableWidget*>(QStringLiteral("高级表格1"))) {
+    grid->setColumnCount(3);
+    grid->setHorizontalHeaderLabels(
+        {QStringLiteral("序号"), QStringLiteral("    物品名称"), QStringLiteral("数量")});
+    grid->setColumnWidth(0, 30);
+    grid->setColumnWidth(1, 105);
+    grid->setColumnWidth(2, 60);
+  }
+
+  session.ItemWalkCursor = 0;
   session.expectedVersion = QStringLiteral("QRX7A v1.2");
   session.PartyStride = HexToInt("5f4");
   session.BattleUnitStride = HexToInt("410");
+
+  if (auto* member = findChild<QComboBox*>(QStringLiteral("组合框20"))) {
+    member->setCurrentIndex(0);
+  }
+  for (int entry = 1; entry <= 8; ++entry) {
+    if (auto* box =
+            context_.controlTables.Get<QAbstractButton>(ControlTable::SkillEnableBoxes, entry)) {
+      box->setText(QStringLiteral("第%1技能").arg(entry));
+    }
+  }
+  session.SkillElementMode = 0;
+
+  for (const char* chooser : {"组合框1", "组合框188"}) {
+    if (auto* combo = findChild<QComboBox*>(QString::fromUtf8(chooser))) {
+      combo->setCurrentIndex(0);
+    }
+  }
+}
+
+void MainWindow::OnPageChanged(int page) {
+  if (context_.session.TargetPid <= 0) {
+    return;  // no game was ever found
+  }
+  const auto isEmpty = [this](const char* editName) {
+    auto* edit = findChild<QLineEdit*>(QString::fromUtf8(editName));
+    return edit && edit->text().isEmpty();
+  };
+  if (page == kSkillsEquipmentPage) {
+    auto* firstSkill = findChild<QComboBox*>(QStringLiteral("组合框21"));
+    if (firstSkill && !firstSkill->isEnabled()) {
+      ClickControl(QStringLiteral("超级按钮20"));
+      ClickControl(QStringLiteral("超级按钮68"));
+    }
+  } else if (page == kOtherPage && isEmpty("编辑框219")) {
+    ClickControl(QStringLiteral("超级按钮58"));
+  } else if (page == kTitlesPage && isEmpty("称号编辑框1")) {
+    ClickControl(QStringLiteral("超级按钮15"));
+  }
 }
 
 void MainWindow::OnDetached() {

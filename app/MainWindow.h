@@ -12,28 +12,40 @@ class QTabWidget;
 
 namespace vellmora {
 
-// The tool's single window: the tab pages, the attach monitor on its timer and the
-// status line.
+// The tool's single window: thirteen pages of groups, the attach monitor on its timer
+// and the status line.
 class MainWindow final : public QMainWindow {
   Q_OBJECT
 
  public:
   static constexpr int kAttachPeriodMs = 1000;
 
-  explicit MainWindow(AppContext context, QWidget* parent = nullptr);
+  explicit MainWindow(AppContext& context, QWidget* parent = nullptr);
 
   AttachMonitor& attachMonitor() { return attachMonitor_; }
   RefreshTimers& refreshTimers() { return refreshTimers_; }
   FormTimer& attachTimer() { return attachTimer_; }
+  QTabWidget& pages() { return *pages_; }
+
+  // Runs a control's click handler, as the page-change rules and the hotkeys do.
+  // False when the window has no such button or check box.
+  bool ClickControl(const QString& objectName);
 
  private:
   void createWidgets();
+  void createPageGroups();
+  void createStatusLine();
+  void createStaticPages();
   void connectWidgets();
+
+  // The steps that prepare the controls once the window exists, in their order.
   void OnWindowCreated();
+  // Loads a page's data on its first visit while a game is attached.
+  void OnPageChanged(int page);
   // The game went away: stop the pages' refresh and switch the hotkeys off.
   void OnDetached();
 
-  AppContext context_;
+  AppContext& context_;
   AttachMonitor attachMonitor_;
   FormTimer attachTimer_;
   RefreshTimers refreshTimers_;

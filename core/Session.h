@@ -20,6 +20,10 @@ struct Session {
   QString expectedVersion;
   uint32_t PartyStride = 0;
   uint32_t BattleUnitStride = 0;
+
+  // Where the map page's item walk goes on from, and how the skills page shows elements.
+  int ItemWalkCursor = 0;
+  int SkillElementMode = 0;
 };
 
 }  // namespace vellmora

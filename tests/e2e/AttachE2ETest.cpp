@@ -18,11 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "app/AppContext.h"
 #include "app/MainWindow.h"
-#include "core/Session.h"
-#include "core/TargetMemory.h"
-#include "core/WindowDiscovery.h"
-#include "hotkeys/HotkeyEngine.h"
 #include "platform/SystemPlatform.h"
 #include "tests/support/ProcMem.h"
 #include "tests/support/SimProcess.h"
@@ -69,16 +66,14 @@ class AttachE2ETest : public ::testing::Test {
     }
   }
 
-  Platform platform_ = CreateSystemPlatform();
-  TargetMemory memory_{*platform_.memory};
-  WindowDiscovery discovery_{*platform_.desktop};
-  Session session_;
-  HotkeyEngine hotkeys_;
+  AppContext context_{CreateSystemPlatform()};
+  TargetMemory& memory_ = context_.memory;
+  Session& session_ = context_.session;
 };
 
 class AttachedWindow {
  public:
-  explicit AttachedWindow(AppContext context) : window_(context) {}
+  explicit AttachedWindow(AppContext& context) : window_(context) {}
   QString status() const {
     return window_.findChild<QLabel*>(QStringLiteral("透明标签13"))->text();
   }
@@ -95,7 +90,7 @@ class AttachedWindow {
 };
 
 TEST_F(AttachE2ETest, WindowFollowsTheStandInThroughStartExitAndRestart) {
-  AttachedWindow window({platform_, memory_, discovery_, session_, hotkeys_});
+  AttachedWindow window(context_);
   ASSERT_TRUE(window.WaitForStatus(QStringLiteral("等待游戏运行")));
   EXPECT_EQ(window.refreshPeriods(), (QList<int>{0, 0, 0, 0}));
 
@@ -127,7 +122,7 @@ TEST_F(AttachE2ETest, WindowFollowsTheStandInThroughStartExitAndRestart) {
 TEST_F(AttachE2ETest, AnotherVersionIsReported) {
   test::SimProcess sim;
   ASSERT_TRUE(sim.Start(WithArguments({"--version-text", "QRX7A v1.1"}))) << sim.error();
-  AttachedWindow window({platform_, memory_, discovery_, session_, hotkeys_});
+  AttachedWindow window(context_);
   ASSERT_TRUE(window.WaitForStatus(QStringLiteral("未知版本游戏运行中不能修改")));
   EXPECT_EQ(window.refreshPeriods(), (QList<int>{0, 0, 0, 0}));
   EXPECT_EQ(session_.TargetPid, sim.pid());
@@ -225,7 +220,7 @@ TEST_F(AttachE2ETest, PermissionChildSeesRefusal) {
     GTEST_SKIP() << "runs only as the unprivileged half of the permission test";
   }
   ASSERT_NE(geteuid(), 0u);
-  AttachedWindow window({platform_, memory_, discovery_, session_, hotkeys_});
+  AttachedWindow window(context_);
   ASSERT_TRUE(window.WaitForStatus(QStringLiteral("无权限读写游戏内存"), 5000))
       << window.status().toStdString();
   EXPECT_EQ(session_.TargetPid, simPid.toInt());

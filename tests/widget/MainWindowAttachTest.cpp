@@ -4,12 +4,8 @@
 #include <QtTest>
 
 #include "app/MainWindow.h"
-#include "core/Session.h"
-#include "core/TargetMemory.h"
-#include "core/WindowDiscovery.h"
-#include "hotkeys/HotkeyEngine.h"
-#include "platform/Platform.h"
 #include "tests/fixtures/FakeGame.h"
+#include "tests/fixtures/FakePlatform.h"
 
 namespace vellmora {
 
@@ -19,15 +15,11 @@ class MainWindowAttachTest : public QObject {
 
  private:
   struct Harness {
-    FakeProcessMemory fakeMemory;
-    FakeDesktop desktop;
-    test::FakeGame game{fakeMemory, desktop};
-    Platform platform;
-    TargetMemory memory{fakeMemory};
-    WindowDiscovery discovery{desktop};
-    Session session;
-    HotkeyEngine hotkeys;
-    MainWindow window{{platform, memory, discovery, session, hotkeys}};
+    test::FakePlatform fakes;
+    AppContext context{fakes.Create()};
+    test::FakeGame game{*fakes.memory, *fakes.desktop};
+    Session& session = context.session;
+    MainWindow window{context};
 
     QLabel* status() { return window.findChild<QLabel*>(QStringLiteral("透明标签13")); }
     QList<int> refreshPeriods() {

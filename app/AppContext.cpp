@@ -1,0 +1,11 @@
+#include "app/AppContext.h"
+
+namespace vellmora {
+
+AppContext::AppContext(Platform platformServices)
+    : platform(std::move(platformServices)),
+      memory(*platform.memory),
+      discovery(*platform.desktop),
+      sounds(platform.sound.get()) {}
+
+}  // namespace vellmora

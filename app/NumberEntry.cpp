@@ -1,0 +1,64 @@
+#include "app/NumberEntry.h"
+
+#include <QString>
+#include <cmath>
+#include <limits>
+
+namespace vellmora {
+
+double LeadingNumber(QStringView text) {
+  qsizetype i = 0;
+  while (i < text.size() && text[i].isSpace()) {
+    ++i;
+  }
+  const qsizetype start = i;
+  if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
+    ++i;
+  }
+  const auto isDigit = [&](qsizetype at) {
+    return at < text.size() && text[at] >= u'0' && text[at] <= u'9';
+  };
+  bool anyDigit = false;
+  while (isDigit(i)) {
+    ++i;
+    anyDigit = true;
+  }
+  if (i < text.size() && text[i] == u'.' && (anyDigit || isDigit(i + 1))) {
+    ++i;
+    while (isDigit(i)) {
+      ++i;
+      anyDigit = true;
+    }
+  }
+  if (!anyDigit) {
+    return 0.0;
+  }
+  bool ok = false;
+  const double value = text.mid(start, i - start).toString().toDouble(&ok);
+  if (ok) {
+    return value;
+  }
+  // Only an overflowing number fails to convert here: keep its sign.
+  return text[start] == u'-' ? -std::numeric_limits<double>::infinity()
+                             : std::numeric_limits<double>::infinity();
+}
+
+int64_t TruncateToInteger(double value) {
+  if (std::isnan(value)) {
+    return 0;
+  }
+  constexpr double kLimit = 9223372036854775808.0;  // 2^63
+  if (value >= kLimit) {
+    return std::numeric_limits<int64_t>::max();
+  }
+  if (value < -kLimit) {
+    return std::numeric_limits<int64_t>::min();
+  }
+  return static_cast<int64_t>(value);  // truncates toward zero
+}
+
+int64_t EnteredInteger(QStringView text) {
+  return TruncateToInteger(LeadingNumber(text));
+}
+
+}  // namespace vellmora

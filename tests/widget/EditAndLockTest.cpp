@@ -1,0 +1,107 @@
+#include <QCheckBox>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "app/Lock.h"
+#include "app/NumberEdit.h"
+#include "app/Sounds.h"
+#include "core/FormTimer.h"
+#include "data/sounds/SoundClips.h"
+#include "platform/fake/FakeSoundOutput.h"
+
+namespace vellmora {
+
+// The two mechanisms every feature page uses: edit boxes bound to game values, and locks.
+class EditAndLockTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void showingAValueNeverWritesIt() {
+    QWidget window;
+    NumberEdit edit(QStringLiteral("编辑框3"), &window);
+    QSignalSpy entered(&edit, &NumberEdit::entered);
+    edit.ShowNumber(150);
+    edit.ShowText(QStringLiteral("-1"));
+    QCOMPARE(edit.text(), QStringLiteral("-1"));
+    QCOMPARE(entered.count(), 0);
+  }
+
+  void thePlayersTypingWritesEveryChange() {
+    QWidget window;
+    NumberEdit edit(QStringLiteral("编辑框3"), &window);
+    window.show();
+    QSignalSpy entered(&edit, &NumberEdit::entered);
+    edit.setFocus();
+    QTest::keyClicks(&edit, QStringLiteral("12.9"));
+    QCOMPARE(entered.count(), 4);  // "1", "12", "12.", "12.9"
+    QCOMPARE(entered.last().at(0).toString(), QStringLiteral("12.9"));
+    QCOMPARE(entered.last().at(1).toLongLong(), 12);
+  }
+
+  void aRefreshDoesNotOverwriteWhatThePlayerIsTyping() {
+    QWidget window;
+    NumberEdit edit(QStringLiteral("编辑框3"), &window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    edit.setFocus();
+    QTest::keyClicks(&edit, QStringLiteral("7"));
+    edit.ShowNumber(99);
+    QCOMPARE(edit.text(), QStringLiteral("7"));
+    QTest::keyClick(&edit, Qt::Key_Return);  // editing finished: refreshes show again
+    edit.ShowNumber(99);
+    QCOMPARE(edit.text(), QStringLiteral("99"));
+  }
+
+  void enterTextIsTypingDoneByTheTool() {
+    QWidget window;
+    NumberEdit edit(QStringLiteral("编辑框42"), &window);
+    QSignalSpy entered(&edit, &NumberEdit::entered);
+    edit.EnterText(QStringLiteral("255"));
+    QCOMPARE(edit.text(), QStringLiteral("255"));
+    QCOMPARE(entered.count(), 1);
+    QCOMPARE(entered.last().at(1).toLongLong(), 255);
+  }
+
+  void toggleLockFollowsTheTimerNotTheCheckMark() {
+    FakeSoundOutput output;
+    Sounds sounds(&output);
+    FormTimer timer(QStringLiteral("时钟3"), 0, nullptr);
+    QCheckBox box(QStringLiteral("精"));
+    ConnectLock(box, timer, sounds);
+
+    box.click();  // the click checks the box; the lock agrees and starts
+    QCOMPARE(timer.period(), kLockPeriodMs);
+    QVERIFY(box.isChecked());
+    QCOMPARE(output.PlayCount(OnSoundClip()), 1);
+
+    box.setChecked(false);  // a check mark out of step with the timer ...
+    box.click();            // ... is put right: the running lock switches off
+    QCOMPARE(timer.period(), 0);
+    QVERIFY(!box.isChecked());
+    QCOMPARE(output.PlayCount(OffSoundClip()), 1);
+    QCOMPARE(output.PlayCount(OnSoundClip()), 1);
+
+    ToggleLock(timer, box, sounds);  // as a hotkey would, without a click
+    QCOMPARE(timer.period(), kLockPeriodMs);
+    QVERIFY(box.isChecked());
+    QCOMPARE(output.Plays().size(), size_t{3});
+  }
+
+  void aRunningLockTicksTwiceASecond() {
+    FormTimer timer(QStringLiteral("时钟3"), 0, nullptr);
+    QSignalSpy ticks(&timer, &FormTimer::ticked);
+    Sounds silent(nullptr);
+    QCheckBox box;
+    ToggleLock(timer, box, silent);
+    QVERIFY(ticks.wait(1500));
+    ToggleLock(timer, box, silent);
+    ticks.clear();
+    QTest::qWait(700);
+    QCOMPARE(ticks.count(), 0);
+  }
+};
+
+}  // namespace vellmora
+
+QTEST_MAIN(vellmora::EditAndLockTest)
+#include "EditAndLockTest.moc"
