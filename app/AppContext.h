@@ -5,6 +5,7 @@
 #include "core/Session.h"
 #include "core/TargetMemory.h"
 #include "core/WindowDiscovery.h"
+#include "data/catalogues/Catalogues.h"
 #include "hotkeys/HotkeyEngine.h"
 #include "platform/Platform.h"
 
@@ -27,6 +28,7 @@ class AppContext {
   HotkeyEngine hotkeys;
   Sounds sounds;
   ControlTables controlTables;
+  const Catalogues catalogues;
 };
 
 }  // namespace vellmora

@@ -15,6 +15,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "app/CatalogueFiller.h"
 #include "app/FeatureGroups.h"
 #include "app/PageLayout.h"
 #include "core/Hex.h"
@@ -171,6 +172,9 @@ void MainWindow::OnWindowCreated() {
     grid->setColumnWidth(2, 60);
   }
 
+  CatalogueFiller catalogueFiller(context_.catalogues, *this);
+  catalogueFiller.FillListsAndChoosers();
+
   session.ItemWalkCursor = 0;
   session.expectedVersion = QStringLiteral("QRX7A v1.2");
   session.PartyStride = HexToInt("5f4");
@@ -186,6 +190,8 @@ void MainWindow::OnWindowCreated() {
     }
   }
   session.SkillElementMode = 0;
+
+  catalogueFiller.FillEnemyChoosers();
 
   for (const char* chooser : {"组合框1", "组合框188"}) {
     if (auto* combo = findChild<QComboBox*>(QString::fromUtf8(chooser))) {

@@ -1,6 +1,7 @@
 #include "platform/SystemPlatform.h"
 #include "platform/linux/LinuxDesktop.h"
 #include "platform/linux/LinuxProcessMemory.h"
+#include "platform/linux/sound/LinuxSoundOutput.h"
 
 namespace vellmora {
 
@@ -8,6 +9,7 @@ Platform CreateSystemPlatform() {
   Platform platform;
   platform.memory = std::make_unique<LinuxProcessMemory>();
   platform.desktop = std::make_unique<LinuxDesktop>();
+  platform.sound = std::make_unique<LinuxSoundOutput>();
   return platform;
 }
 

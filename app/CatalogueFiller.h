@@ -1,0 +1,33 @@
+#pragma once
+
+class QComboBox;
+class QWidget;
+
+namespace vellmora {
+
+class Catalogues;
+
+// Puts the catalogue rows into the window's lists, combo boxes and list views, found by
+// objectName; a control the window does not have is passed over. Every item carries its
+// row's id as item value (the place list carries 0). Combo boxes that hold the same rows
+// share one model, owned by the window.
+class CatalogueFiller {
+ public:
+  CatalogueFiller(const Catalogues& catalogues, QWidget& window)
+      : catalogues_(catalogues), window_(window) {}
+
+  // The story, place, skill and item lists: filled before the window's own settings.
+  void FillListsAndChoosers();
+  // The enemy lists and the enemy spell-kind chooser: filled after them.
+  void FillEnemyChoosers();
+
+ private:
+  const Catalogues& catalogues_;
+  QWidget& window_;
+};
+
+// The item value of a combo box entry; -1 for an index outside the list, 0 for an entry
+// added without one.
+int ComboItemValue(const QComboBox& combo, int index);
+
+}  // namespace vellmora

@@ -1,0 +1,15 @@
+// The modifier's start-up exactly as main() does it, ending after the first frame.
+#include "app/AppContext.h"
+#include "app/MainWindow.h"
+#include "bench/startup/FirstFrame.h"
+#include "platform/SystemPlatform.h"
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  vellmora::AppContext context(vellmora::CreateSystemPlatform());
+  vellmora::MainWindow window(context);
+  window.resize(1280, 800);
+  vellmora::bench::QuitAfterFirstPaint quit(window);
+  window.show();
+  return application.exec();
+}

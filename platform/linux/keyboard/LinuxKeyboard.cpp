@@ -1,0 +1,244 @@
+#include "platform/linux/keyboard/LinuxKeyboard.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <array>
+#include <optional>
+
+namespace vellmora {
+
+namespace {
+
+// One key as Windows knows it on a US keyboard, and the X keysyms of the
+// physical keys that make it (two for keys that exist on both sides).
+struct KeyInfo {
+  int virtualKey;
+  uint8_t scanCode;    // set-1 make code, without the extended prefix
+  uint32_t character;  // unshifted character; letters are upper case; 0 for none
+  std::array<KeySym, 2> keysyms;
+};
+
+constexpr KeyInfo Key(int virtualKey, uint8_t scanCode, uint32_t character, KeySym keysym,
+                      KeySym otherKeysym = NoSymbol) {
+  return {virtualKey, scanCode, character, {keysym, otherKeysym}};
+}
+
+constexpr std::array kKeys = {
+    Key(0x08, 0x0E, '\b', XK_BackSpace),
+    Key(0x09, 0x0F, '\t', XK_Tab),
+    Key(VirtualKey::Enter, 0x1C, '\r', XK_Return, XK_KP_Enter),
+    Key(VirtualKey::Shift, 0x2A, 0, XK_Shift_L, XK_Shift_R),
+    Key(VirtualKey::Ctrl, 0x1D, 0, XK_Control_L, XK_Control_R),
+    Key(VirtualKey::Alt, 0x38, 0, XK_Alt_L, XK_Alt_R),
+    Key(0x14, 0x3A, 0, XK_Caps_Lock),
+    Key(0x1B, 0x01, 0x1B, XK_Escape),
+    Key(VirtualKey::Space, 0x39, ' ', XK_space),
+    Key(0x21, 0x49, 0, XK_Prior),
+    Key(0x22, 0x51, 0, XK_Next),
+    Key(0x23, 0x4F, 0, XK_End),
+    Key(0x24, 0x47, 0, XK_Home),
+    Key(0x25, 0x4B, 0, XK_Left),
+    Key(0x26, 0x48, 0, XK_Up),
+    Key(0x27, 0x4D, 0, XK_Right),
+    Key(0x28, 0x50, 0, XK_Down),
+    Key(0x2D, 0x52, 0, XK_Insert),
+    Key(0x2E, 0x53, 0, XK_Delete),
+    Key('0', 0x0B, '0', XK_0),
+    Key('1', 0x02, '1', XK_1),
+    Key('2', 0x03, '2', XK_2),
+    Key('3', 0x04, '3', XK_3),
+    Key('4', 0x05, '4', XK_4),
+    Key('5', 0x06, '5', XK_5),
+    Key('6', 0x07, '6', XK_6),
+    Key('7', 0x08, '7', XK_7),
+    Key('8', 0x09, '8', XK_8),
+    Key('9', 0x0A, '9', XK_9),
+    Key('A', 0x1E, 'A', XK_a),
+    Key('B', 0x30, 'B', XK_b),
+    Key('C', 0x2E, 'C', XK_c),
+    Key('D', 0x20, 'D', XK_d),
+    Key('E', 0x12, 'E', XK_e),
+    Key('F', 0x21, 'F', XK_f),
+    Key('G', 0x22, 'G', XK_g),
+    Key('H', 0x23, 'H', XK_h),
+    Key('I', 0x17, 'I', XK_i),
+    Key('J', 0x24, 'J', XK_j),
+    Key('K', 0x25, 'K', XK_k),
+    Key('L', 0x26, 'L', XK_l),
+    Key('M', 0x32, 'M', XK_m),
+    Key('N', 0x31, 'N', XK_n),
+    Key('O', 0x18, 'O', XK_o),
+    Key('P', 0x19, 'P', XK_p),
+    Key('Q', 0x10, 'Q', XK_q),
+    Key('R', 0x13, 'R', XK_r),
+    Key('S', 0x1F, 'S', XK_s),
+    Key('T', 0x14, 'T', XK_t),
+    Key('U', 0x16, 'U', XK_u),
+    Key('V', 0x2F, 'V', XK_v),
+    Key('W', 0x11, 'W', XK_w),
+    Key('X', 0x2D, 'X', XK_x),
+    Key('Y', 0x15, 'Y', XK_y),
+    Key('Z', 0x2C, 'Z', XK_z),
+    Key(VirtualKey::LeftWindows, 0x5B, 0, XK_Super_L),
+    Key(VirtualKey::RightWindows, 0x5C, 0, XK_Super_R),
+    Key(0x5D, 0x5D, 0, XK_Menu),
+    Key(VirtualKey::F(1), 0x3B, 0, XK_F1),
+    Key(VirtualKey::F(2), 0x3C, 0, XK_F2),
+    Key(VirtualKey::F(3), 0x3D, 0, XK_F3),
+    Key(VirtualKey::F(4), 0x3E, 0, XK_F4),
+    Key(VirtualKey::F(5), 0x3F, 0, XK_F5),
+    Key(VirtualKey::F(6), 0x40, 0, XK_F6),
+    Key(VirtualKey::F(7), 0x41, 0, XK_F7),
+    Key(VirtualKey::F(8), 0x42, 0, XK_F8),
+    Key(VirtualKey::F(9), 0x43, 0, XK_F9),
+    Key(VirtualKey::F(10), 0x44, 0, XK_F10),
+    Key(VirtualKey::F(11), 0x57, 0, XK_F11),
+    Key(VirtualKey::F(12), 0x58, 0, XK_F12),
+    Key(VirtualKey::LeftShift, 0x2A, 0, XK_Shift_L),
+    Key(VirtualKey::RightShift, 0x36, 0, XK_Shift_R),
+    Key(VirtualKey::LeftCtrl, 0x1D, 0, XK_Control_L),
+    Key(VirtualKey::RightCtrl, 0x1D, 0, XK_Control_R),
+    Key(VirtualKey::LeftAlt, 0x38, 0, XK_Alt_L),
+    Key(VirtualKey::RightAlt, 0x38, 0, XK_Alt_R),
+    Key(0xBA, 0x27, ';', XK_semicolon),
+    Key(VirtualKey::Equals, 0x0D, '=', XK_equal),
+    Key(0xBC, 0x33, ',', XK_comma),
+    Key(VirtualKey::Minus, 0x0C, '-', XK_minus),
+    Key(0xBE, 0x34, '.', XK_period),
+    Key(0xBF, 0x35, '/', XK_slash),
+    Key(0xC0, 0x29, '`', XK_grave),
+    Key(0xDB, 0x1A, '[', XK_bracketleft),
+    Key(0xDC, 0x2B, '\\', XK_backslash),
+    Key(0xDD, 0x1B, ']', XK_bracketright),
+    Key(0xDE, 0x28, '\'', XK_apostrophe),
+};
+
+const KeyInfo* FindKey(int virtualKey) {
+  for (const KeyInfo& key : kKeys) {
+    if (key.virtualKey == virtualKey) {
+      return &key;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+class LinuxKeyboard::X11Display {
+ public:
+  // Null when the display cannot be opened.
+  static std::unique_ptr<X11Display> Open(const char* displayName) {
+    Display* display = XOpenDisplay(displayName);
+    if (display == nullptr) {
+      return nullptr;
+    }
+    return std::unique_ptr<X11Display>(new X11Display(display));
+  }
+
+  ~X11Display() { XCloseDisplay(display_); }
+  X11Display(const X11Display&) = delete;
+  X11Display& operator=(const X11Display&) = delete;
+
+  bool canSend() const { return hasXTest_; }
+
+  KeyStates ReadKeyStates() {
+    std::array<char, 32> keymap{};
+    XQueryKeymap(display_, keymap.data());
+    const auto isDown = [&](KeyCode keycode) {
+      const auto bits = static_cast<unsigned char>(keymap[keycode / 8]);
+      return keycode != 0 && (bits >> (keycode % 8) & 1u) != 0;
+    };
+    KeyStates states;
+    for (size_t i = 0; i < kKeys.size(); ++i) {
+      for (const KeyCode keycode : keycodes_[i]) {
+        if (isDown(keycode)) {
+          states.set(static_cast<size_t>(kKeys[i].virtualKey));
+        }
+      }
+    }
+    return states;
+  }
+
+  void Send(int virtualKey, bool down) {
+    const std::optional<KeyCode> keycode = FirstKeycode(virtualKey);
+    if (!hasXTest_ || !keycode) {
+      return;
+    }
+    XTestFakeKeyEvent(display_, *keycode, down ? True : False, CurrentTime);
+    XFlush(display_);
+  }
+
+ private:
+  explicit X11Display(Display* display) : display_(display) {
+    int eventBase = 0;
+    int errorBase = 0;
+    int major = 0;
+    int minor = 0;
+    hasXTest_ = XTestQueryExtension(display_, &eventBase, &errorBase, &major, &minor) != False;
+    for (size_t i = 0; i < kKeys.size(); ++i) {
+      for (size_t side = 0; side < kKeys[i].keysyms.size(); ++side) {
+        const KeySym keysym = kKeys[i].keysyms[side];
+        keycodes_[i][side] = keysym == NoSymbol ? 0 : XKeysymToKeycode(display_, keysym);
+      }
+    }
+  }
+
+  // The key that sends a virtual key: the left one of a pair.
+  std::optional<KeyCode> FirstKeycode(int virtualKey) const {
+    for (size_t i = 0; i < kKeys.size(); ++i) {
+      if (kKeys[i].virtualKey == virtualKey) {
+        for (const KeyCode keycode : keycodes_[i]) {
+          if (keycode != 0) {
+            return keycode;
+          }
+        }
+      }
+    }
+    return std::nullopt;
+  }
+
+  Display* display_;
+  bool hasXTest_ = false;
+  // The display's keycodes of each key in kKeys, 0 where the layout has none.
+  std::array<std::array<KeyCode, 2>, kKeys.size()> keycodes_{};
+};
+
+LinuxKeyboard::LinuxKeyboard(const char* displayName) : display_(X11Display::Open(displayName)) {}
+
+LinuxKeyboard::~LinuxKeyboard() = default;
+
+bool LinuxKeyboard::canSend() const {
+  return display_ != nullptr && display_->canSend();
+}
+
+bool LinuxKeyboard::IsKeyDown(int virtualKey) {
+  return virtualKey > 0 && virtualKey < 256 &&
+         ReadKeyStates().test(static_cast<size_t>(virtualKey));
+}
+
+KeyStates LinuxKeyboard::ReadKeyStates() {
+  return display_ ? display_->ReadKeyStates() : KeyStates();
+}
+
+void LinuxKeyboard::SendKeyEvent(int virtualKey, uint8_t /*scanCode*/, bool /*extended*/,
+                                 bool down) {
+  // X names the physical key by its keycode; scan code and extended flag have
+  // no part in an XTest event.
+  if (display_) {
+    display_->Send(virtualKey, down);
+  }
+}
+
+uint32_t LinuxKeyboard::CharacterOfKey(int virtualKey) {
+  const KeyInfo* key = FindKey(virtualKey);
+  return key ? key->character : 0;
+}
+
+uint8_t LinuxKeyboard::ScanCodeOfKey(int virtualKey) {
+  const KeyInfo* key = FindKey(virtualKey);
+  return key ? key->scanCode : 0;
+}
+
+}  // namespace vellmora

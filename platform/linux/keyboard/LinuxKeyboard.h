@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/Keyboard.h"
+
+namespace vellmora {
+
+// Key state and key sending on the X display.
+//
+// Key state comes from XQueryKeymap, one request for all keys; key events go
+// out through the XTest extension. Each Windows virtual key maps to X keysyms
+// and those to the display's keycodes, looked up once when the connection
+// opens (a keyboard layout changed later is not followed). Characters and scan
+// codes are what Windows reports for a US keyboard and need no display.
+//
+// The object opens an X connection of its own and keeps it; every call must
+// come from one thread (the window's thread). Without a display every key
+// reads as up and sent events go nowhere.
+class LinuxKeyboard final : public Keyboard {
+ public:
+  // Connects to the X display `displayName`, or to $DISPLAY when null.
+  explicit LinuxKeyboard(const char* displayName = nullptr);
+  ~LinuxKeyboard() override;
+  LinuxKeyboard(const LinuxKeyboard&) = delete;
+  LinuxKeyboard& operator=(const LinuxKeyboard&) = delete;
+
+  // Whether the X display could be opened.
+  bool hasDisplay() const { return display_ != nullptr; }
+  // Whether key events can be sent (the display offers XTest).
+  bool canSend() const;
+
+  bool IsKeyDown(int virtualKey) override;
+  KeyStates ReadKeyStates() override;
+  void SendKeyEvent(int virtualKey, uint8_t scanCode, bool extended, bool down) override;
+  uint32_t CharacterOfKey(int virtualKey) override;
+  uint8_t ScanCodeOfKey(int virtualKey) override;
+
+ private:
+  // The connection and the keycode map. Defined in the source file so that
+  // Xlib's macros stay out of this header.
+  class X11Display;
+  std::unique_ptr<X11Display> display_;
+};
+
+}  // namespace vellmora

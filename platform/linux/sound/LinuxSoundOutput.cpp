@@ -1,0 +1,148 @@
+#include "platform/linux/sound/LinuxSoundOutput.h"
+
+#include <alsa/asoundlib.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace vellmora {
+
+struct LinuxSoundOutput::Shared {
+  std::mutex mutex;
+  std::condition_variable idle;
+  int playing = 0;
+  Counts counts;
+  std::atomic<bool> stopRequested{false};
+};
+
+namespace {
+
+// Frames written per call, about 50 ms, so a stop request is noticed soon.
+constexpr uint32_t kChunksPerSecond = 20;
+// The device's buffer: enough to ride out scheduling hiccups, short enough to stop soon.
+constexpr unsigned kLatencyMicroseconds = 100'000;
+
+void DiscardAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+struct PcmCloser {
+  void operator()(snd_pcm_t* pcm) const { snd_pcm_close(pcm); }
+};
+using PcmHandle = std::unique_ptr<snd_pcm_t, PcmCloser>;
+
+}  // namespace
+
+void PlayOnAlsaDevice(const std::string& deviceName, const WaveClip& clip,
+                      const std::atomic<bool>& stopRequested) {
+  // Opening without blocking fails at once on a device that another program holds
+  // instead of waiting for it; the writes below then block as usual.
+  snd_pcm_t* rawPcm = nullptr;
+  if (snd_pcm_open(&rawPcm, deviceName.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
+    return;
+  }
+  const PcmHandle pcm(rawPcm);
+  const snd_pcm_format_t format =
+      clip.format.bitsPerSample == 8 ? SND_PCM_FORMAT_U8 : SND_PCM_FORMAT_S16_LE;
+  if (snd_pcm_nonblock(pcm.get(), 0) < 0 ||
+      snd_pcm_set_params(pcm.get(), format, SND_PCM_ACCESS_RW_INTERLEAVED, clip.format.channels,
+                         clip.format.framesPerSecond, 1, kLatencyMicroseconds) < 0) {
+    return;
+  }
+
+  const uint32_t bytesPerFrame = clip.format.bytesPerFrame();
+  const uint32_t framesPerChunk = std::max(clip.format.framesPerSecond / kChunksPerSecond, 1u);
+  uint32_t written = 0;
+  while (written < clip.frameCount() && !stopRequested.load()) {
+    const uint32_t frames = std::min(framesPerChunk, clip.frameCount() - written);
+    snd_pcm_sframes_t result =
+        snd_pcm_writei(pcm.get(), clip.samples.data() + size_t{written} * bytesPerFrame, frames);
+    if (result < 0) {
+      // An underrun, a suspend or an interrupted write is recovered from; any other
+      // error ends the clip.
+      if (snd_pcm_recover(pcm.get(), static_cast<int>(result), 1) < 0) {
+        return;
+      }
+      continue;
+    }
+    written += static_cast<uint32_t>(result);
+  }
+  if (stopRequested.load()) {
+    snd_pcm_drop(pcm.get());
+  } else {
+    snd_pcm_drain(pcm.get());
+  }
+}
+
+LinuxSoundOutput::LinuxSoundOutput(std::string alsaDeviceName)
+    : LinuxSoundOutput(
+          ClipPlayer([deviceName = std::move(alsaDeviceName)](
+                         const WaveClip& clip, const std::atomic<bool>& stopRequested) {
+            PlayOnAlsaDevice(deviceName, clip, stopRequested);
+          })) {
+  // ALSA prints its diagnostics (a missing device, an unknown PCM name) to stderr
+  // through one process-wide handler. The tool treats sound as optional, so they
+  // are discarded. The handler stays in place after this object is gone: clips
+  // still finishing may report through it.
+  snd_lib_error_set_handler(&DiscardAlsaMessage);
+}
+
+LinuxSoundOutput::LinuxSoundOutput(ClipPlayer player)
+    : player_(std::move(player)), shared_(std::make_shared<Shared>()) {}
+
+LinuxSoundOutput::~LinuxSoundOutput() {
+  shared_->stopRequested.store(true);
+}
+
+void LinuxSoundOutput::Play(std::span<const std::byte> waveFile) {
+  const std::optional<WaveClip> parsed = ParseWaveFile(waveFile);
+  {
+    const std::lock_guard lock(shared_->mutex);
+    if (!parsed) {
+      ++shared_->counts.rejected;
+      return;
+    }
+    if (shared_->playing >= kMostAtOnce) {
+      ++shared_->counts.dropped;
+      return;
+    }
+    ++shared_->playing;
+    ++shared_->counts.started;
+    shared_->counts.mostAtOnce = std::max(shared_->counts.mostAtOnce, shared_->playing);
+  }
+
+  // The thread owns everything it uses, so it outlives this object safely: a copy
+  // of the samples (a few kilobytes), of the player, and a share of the state.
+  std::vector<std::byte> samples(parsed->samples.begin(), parsed->samples.end());
+  const WaveFormat format = parsed->format;
+  try {
+    std::thread([samples = std::move(samples), format, player = player_, shared = shared_] {
+      player(WaveClip{format, samples}, shared->stopRequested);
+      const std::lock_guard lock(shared->mutex);
+      --shared->playing;
+      shared->idle.notify_all();
+    }).detach();
+  } catch (const std::system_error&) {
+    // No thread to be had: the clip is not played.
+    const std::lock_guard lock(shared_->mutex);
+    --shared_->playing;
+    --shared_->counts.started;
+    ++shared_->counts.dropped;
+    shared_->idle.notify_all();
+  }
+}
+
+void LinuxSoundOutput::WaitUntilIdle() {
+  std::unique_lock lock(shared_->mutex);
+  shared_->idle.wait(lock, [this] { return shared_->playing == 0; });
+}
+
+LinuxSoundOutput::Counts LinuxSoundOutput::counts() const {
+  const std::lock_guard lock(shared_->mutex);
+  return shared_->counts;
+}
+
+}  // namespace vellmora
