@@ -37,20 +37,24 @@ QString ReadHelpText(const QString& resource) {
 }  // namespace
 
 MainWindow::MainWindow(AppContext& context, QWidget* parent)
+    : MainWindow(context, FeatureGroups(), parent) {}
+
+MainWindow::MainWindow(AppContext& context, std::span<const FeatureGroup> groups,
+                       QWidget* parent)
     : QMainWindow(parent),
       context_(context),
       attachMonitor_(context.session, context.discovery, context.memory, this),
       attachTimer_(QStringLiteral("时钟1"), 0, this),
       refreshTimers_(this) {
   setWindowTitle(QStringLiteral("Vellmora内存修改器1.0版2012.10.10"));
-  createWidgets();
+  createWidgets(groups);
   connectWidgets();
   OnWindowCreated();
   // The monitor runs from the moment the window exists until the tool ends.
   attachTimer_.setPeriod(kAttachPeriodMs);
 }
 
-void MainWindow::createWidgets() {
+void MainWindow::createWidgets(std::span<const FeatureGroup> groups) {
   pages_ = new QTabWidget(this);
   pages_->setObjectName(QStringLiteral("高级选择夹1"));
   for (const char* caption : kPageCaptions) {
@@ -59,14 +63,13 @@ void MainWindow::createWidgets() {
     grid->setContentsMargins(6, 6, 6, 6);
     pages_->addTab(page, QString::fromUtf8(caption));
   }
-  createPageGroups();
+  createPageGroups(groups);
   createStatusLine();
   createStaticPages();
   setCentralWidget(pages_);
 }
 
-void MainWindow::createPageGroups() {
-  const std::span<const FeatureGroup> features = FeatureGroups();
+void MainWindow::createPageGroups(std::span<const FeatureGroup> features) {
   for (const GroupPlacement& placement : kPageGroups) {
     QWidget* page = pages_->widget(placement.page);
     const QString name = QString::fromUtf8(placement.objectName);

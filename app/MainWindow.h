@@ -2,7 +2,10 @@
 
 #include <QMainWindow>
 
+#include <span>
+
 #include "app/AppContext.h"
+#include "app/FeatureGroups.h"
 #include "app/RefreshTimers.h"
 #include "core/AttachMonitor.h"
 #include "core/FormTimer.h"
@@ -21,6 +24,9 @@ class MainWindow final : public QMainWindow {
   static constexpr int kAttachPeriodMs = 1000;
 
   explicit MainWindow(AppContext& context, QWidget* parent = nullptr);
+  // With other page groups than the feature areas' own (tests build their own).
+  MainWindow(AppContext& context, std::span<const FeatureGroup> groups,
+             QWidget* parent = nullptr);
 
   AttachMonitor& attachMonitor() { return attachMonitor_; }
   RefreshTimers& refreshTimers() { return refreshTimers_; }
@@ -32,8 +38,8 @@ class MainWindow final : public QMainWindow {
   bool ClickControl(const QString& objectName);
 
  private:
-  void createWidgets();
-  void createPageGroups();
+  void createWidgets(std::span<const FeatureGroup> groups);
+  void createPageGroups(std::span<const FeatureGroup> groups);
   void createStatusLine();
   void createStaticPages();
   void connectWidgets();

@@ -8,6 +8,7 @@
 #include <QTabWidget>
 #include <QtTest>
 
+#include "app/ControlTables.h"
 #include "app/MainWindow.h"
 #include "app/PageLayout.h"
 #include "tests/fixtures/FakeGame.h"
@@ -210,6 +211,56 @@ class WindowFrameTest : public QObject {
     QCOMPARE(h.context.session.BattleUnitStride, 0x410u);
     QCOMPARE(h.context.session.ItemWalkCursor, 0);
     QCOMPARE(h.context.session.SkillElementMode, 0);
+  }
+
+  void windowCreationPreparesTheFeaturePagesControls() {
+    test::FakePlatform fakes;
+    AppContext context(fakes.Create());
+    // Stand-ins for the groups the feature areas build, with the controls the window's
+    // creation steps touch.
+    const FeatureGroup groups[] = {
+        {"分组框2",
+         [](AppContext&, QWidget* parent) {
+           auto* group = new QGroupBox(parent);
+           for (const char* name : {"组合框20", "组合框21", "组合框190"}) {
+             auto* combo = new QComboBox(group);
+             combo->setObjectName(QString::fromUtf8(name));
+             combo->addItem(QStringLiteral("placeholder"));  // catalogue rows replace it
+             combo->setCurrentIndex(-1);
+           }
+           for (const QString& name : ControlTables::MemberNames(ControlTable::SkillEnableBoxes)) {
+             auto* box = new QCheckBox(QStringLiteral("特技"), group);
+             box->setObjectName(name);
+           }
+           return group;
+         }},
+        {"分组框6",
+         [](AppContext&, QWidget* parent) {
+           auto* group = new QGroupBox(parent);
+           auto* member = new QComboBox(group);
+           member->setObjectName(QStringLiteral("组合框1"));
+           member->addItems({QStringLiteral("沐川"), QStringLiteral("苏棠")});
+           member->setCurrentIndex(1);
+           return group;
+         }},
+    };
+    MainWindow window(context, groups);
+    const auto combo = [&](const char* name) {
+      return window.findChild<QComboBox*>(QString::fromUtf8(name));
+    };
+    QCOMPARE(combo("组合框20")->currentIndex(), 0);
+    QCOMPARE(combo("组合框1")->currentIndex(), 0);
+    QCOMPARE(combo("组合框21")->count(), 160);  // skills filled from the catalogue
+    QCOMPARE(combo("组合框190")->count(), 502);
+    const auto skillBox = [&](int entry) {
+      return context.controlTables.Get<QCheckBox>(ControlTable::SkillEnableBoxes, entry);
+    };
+    QVERIFY(skillBox(1));
+    QCOMPARE(skillBox(1)->text(), QStringLiteral("第1技能"));
+    QCOMPARE(skillBox(8)->text(), QStringLiteral("第8技能"));
+    QCOMPARE(skillBox(9)->text(), QStringLiteral("特技"));  // the ninth keeps its caption
+    QCOMPARE(window.findChild<QGroupBox*>(QStringLiteral("分组框2"))->title(),
+             QStringLiteral("人物技能装备修改"));
   }
 
   void windowFitsA1280By800Screen() {
