@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ControlTables.h"
+#include "app/RefreshTimers.h"
 #include "app/Sounds.h"
 #include "core/Session.h"
 #include "core/TargetMemory.h"
@@ -29,6 +30,8 @@ class AppContext {
   Sounds sounds;
   ControlTables controlTables;
   const Catalogues catalogues;
+  // The pages' one-second refresh: started on attach, stopped on detach.
+  RefreshTimers refreshTimers;
 };
 
 }  // namespace vellmora

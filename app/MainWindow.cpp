@@ -44,8 +44,7 @@ MainWindow::MainWindow(AppContext& context, std::span<const FeatureGroup> groups
     : QMainWindow(parent),
       context_(context),
       attachMonitor_(context.session, context.discovery, context.memory, this),
-      attachTimer_(QStringLiteral("时钟1"), 0, this),
-      refreshTimers_(this) {
+      attachTimer_(QStringLiteral("时钟1"), 0, this) {
   setWindowTitle(QStringLiteral("Vellmora内存修改器1.0版2012.10.10"));
   createWidgets(groups);
   connectWidgets();
@@ -138,7 +137,7 @@ void MainWindow::createStaticPages() {
 void MainWindow::connectWidgets() {
   connect(&attachTimer_, &FormTimer::ticked, &attachMonitor_, &AttachMonitor::AttachTick);
   connect(&attachMonitor_, &AttachMonitor::statusShown, statusLabel_, &QLabel::setText);
-  connect(&attachMonitor_, &AttachMonitor::attached, &refreshTimers_,
+  connect(&attachMonitor_, &AttachMonitor::attached, &context_.refreshTimers,
           &RefreshTimers::StartOnAttach);
   connect(&attachMonitor_, &AttachMonitor::detached, this, &MainWindow::OnDetached);
   connect(&attachMonitor_, &AttachMonitor::stateChanged, this, [this] {
@@ -225,14 +224,14 @@ void MainWindow::OnPageChanged(int page) {
 }
 
 void MainWindow::OnDetached() {
-  refreshTimers_.attributes().setPeriod(0);
-  refreshTimers_.roster().setPeriod(0);
-  refreshTimers_.battle().setPeriod(0);
-  refreshTimers_.titles().setPeriod(0);
+  context_.refreshTimers.attributes().setPeriod(0);
+  context_.refreshTimers.roster().setPeriod(0);
+  context_.refreshTimers.battle().setPeriod(0);
+  context_.refreshTimers.titles().setPeriod(0);
   if (auto* titlesReadButton = findChild<QAbstractButton*>(QStringLiteral("超级按钮15"))) {
     titlesReadButton->setText(QStringLiteral("刷新称号数值"));
   }
-  refreshTimers_.misc().setPeriod(0);
+  context_.refreshTimers.misc().setPeriod(0);
   context_.hotkeys.UnregisterHotkey(0);
 }
 

@@ -6,7 +6,6 @@
 
 #include "app/AppContext.h"
 #include "app/FeatureGroups.h"
-#include "app/RefreshTimers.h"
 #include "core/AttachMonitor.h"
 #include "core/FormTimer.h"
 
@@ -29,7 +28,7 @@ class MainWindow final : public QMainWindow {
              QWidget* parent = nullptr);
 
   AttachMonitor& attachMonitor() { return attachMonitor_; }
-  RefreshTimers& refreshTimers() { return refreshTimers_; }
+  RefreshTimers& refreshTimers() { return context_.refreshTimers; }
   FormTimer& attachTimer() { return attachTimer_; }
   QTabWidget& pages() { return *pages_; }
 
@@ -54,7 +53,6 @@ class MainWindow final : public QMainWindow {
   AppContext& context_;
   AttachMonitor attachMonitor_;
   FormTimer attachTimer_;
-  RefreshTimers refreshTimers_;
   QTabWidget* pages_ = nullptr;
   QLabel* statusLabel_ = nullptr;
 };

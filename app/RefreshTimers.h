@@ -12,7 +12,7 @@ class RefreshTimers final : public QObject {
   Q_OBJECT
 
  public:
-  explicit RefreshTimers(QObject* parent);
+  explicit RefreshTimers(QObject* parent = nullptr);
 
   static constexpr int kRefreshPeriodMs = 1000;
 

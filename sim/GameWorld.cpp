@@ -11,9 +11,18 @@ constexpr std::uint32_t kLeaderSlotObjectSize = 0x400;
 
 }  // namespace
 
-GameWorld::GameWorld(GameMemory& memory, const WorldSettings& settings)
-    : memory_(memory), heap_(kHeapRegion), seed_(settings.seed), random_(settings.seed) {
+GameWorld::GameWorld(GameMemory& memory, const WorldSettings& settings,
+                     std::vector<std::unique_ptr<GameSystem>> systems)
+    : memory_(memory),
+      heap_(kHeapRegion),
+      seed_(settings.seed),
+      random_(settings.seed),
+      systems_(std::move(systems)) {
   LayOutSave(settings);
+  SaveContext save{memory_, heap_, random_, settings.switches};
+  for (const auto& system : systems_) {
+    system->LayOut(save);
+  }
 }
 
 void GameWorld::LayOutSave(const WorldSettings& settings) {
@@ -27,6 +36,39 @@ void GameWorld::LayOutSave(const WorldSettings& settings) {
 
 void GameWorld::Advance(double seconds) {
   memory_.Write<double>(address::kPlayTime, PlayTime() + seconds);
+  const bool inBattle = InBattle();
+  for (const auto& system : systems_) {
+    system->Advance(seconds, inBattle);
+  }
+}
+
+std::vector<std::string> GameWorld::StatusLines() const {
+  std::vector<std::string> lines;
+  for (const auto& system : systems_) {
+    for (std::string& line : system->StatusLines()) {
+      lines.push_back(std::move(line));
+    }
+  }
+  return lines;
+}
+
+std::vector<std::string> GameWorld::KeyHelp() const {
+  std::vector<std::string> lines;
+  for (const auto& system : systems_) {
+    for (std::string& line : system->KeyHelp()) {
+      lines.push_back(std::move(line));
+    }
+  }
+  return lines;
+}
+
+bool GameWorld::HandleKey(int qtKey) {
+  for (const auto& system : systems_) {
+    if (system->HandleKey(qtKey)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 bool GameWorld::InBattle() const {

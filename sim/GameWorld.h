@@ -1,12 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <random>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "GameHeap.h"
 #include "GameLayout.h"
 #include "GameMemory.h"
+#include "GameSystem.h"
 
 namespace vellmora::sim {
 
@@ -14,6 +18,7 @@ struct WorldSettings {
   std::string version_text{kGameVersionText};
   bool start_in_battle = false;
   std::uint64_t seed = 0;
+  std::set<std::string> switches;  // switches of the game systems that were given
 };
 
 // The living game: lays out a loaded save in game memory and moves it on as time passes. Every
@@ -21,7 +26,8 @@ struct WorldSettings {
 // modifier writes takes effect as it would in the game.
 class GameWorld {
  public:
-  GameWorld(GameMemory& memory, const WorldSettings& settings);
+  GameWorld(GameMemory& memory, const WorldSettings& settings,
+            std::vector<std::unique_ptr<GameSystem>> systems = CreateGameSystems());
 
   // Lets `seconds` of real time pass in the game.
   void Advance(double seconds);
@@ -37,6 +43,12 @@ class GameWorld {
   // Where the leader's slot is: the field at +0x17c of the object [LeaderSlotBase] points to.
   GameAddress LeaderSlot() const;
 
+  // The systems' live values and key help, for the window.
+  std::vector<std::string> StatusLines() const;
+  std::vector<std::string> KeyHelp() const;
+  // Hands a key pressed in the window to the systems; true when one used it.
+  bool HandleKey(int qtKey);
+
   std::uint64_t seed() const { return seed_; }
   // All randomness of the game comes from here, so a fixed seed repeats a run.
   std::mt19937_64& random() { return random_; }
@@ -48,6 +60,7 @@ class GameWorld {
   GameHeap heap_;
   std::uint64_t seed_;
   std::mt19937_64 random_;
+  std::vector<std::unique_ptr<GameSystem>> systems_;
 };
 
 }  // namespace vellmora::sim

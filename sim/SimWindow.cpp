@@ -1,6 +1,7 @@
 #include "SimWindow.h"
 
 #include <QFormLayout>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QShortcut>
 #include <QStringDecoder>
@@ -59,6 +60,9 @@ void SimWindow::createWidgets() {
   leader_slot_label_ = new QLabel(this);
   seed_label_ = new QLabel(this);
   battle_button_ = new QPushButton(QStringLiteral("切换战斗 (B)"), this);
+  systems_label_ = new QLabel(this);
+  systems_label_->setTextFormat(Qt::PlainText);
+  systems_label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
   auto* values = new QFormLayout;
   values->addRow(QStringLiteral("版本"), version_label_);
@@ -70,6 +74,10 @@ void SimWindow::createWidgets() {
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(values);
+  layout->addWidget(systems_label_, 1);
+  for (const std::string& help : world_.KeyHelp()) {
+    layout->addWidget(new QLabel(QString::fromStdString(help), this));
+  }
   layout->addWidget(battle_button_);
   resize(360, 220);
 }
@@ -94,6 +102,20 @@ void SimWindow::Refresh() {
   battle_object_label_->setText(HexAddress(world_.BattleObject()));
   leader_slot_label_->setText(HexAddress(world_.LeaderSlot()));
   seed_label_->setText(QString::number(world_.seed()));
+  QStringList lines;
+  for (const std::string& line : world_.StatusLines()) {
+    lines << QString::fromStdString(line);
+  }
+  systems_label_->setText(lines.join(QLatin1Char('\n')));
+}
+
+void SimWindow::keyPressEvent(QKeyEvent* event) {
+  const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  if (plain && world_.HandleKey(event->key())) {
+    Refresh();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void SimWindow::paintEvent(QPaintEvent* event) {

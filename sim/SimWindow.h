@@ -31,6 +31,8 @@ class SimWindow : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  // Plain keys (no modifier held) go to the game's systems, as the game reads its keys.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void createWidgets();
@@ -47,6 +49,7 @@ class SimWindow : public QWidget {
   QLabel* leader_slot_label_ = nullptr;
   QLabel* seed_label_ = nullptr;
   QPushButton* battle_button_ = nullptr;
+  QLabel* systems_label_ = nullptr;
 };
 
 }  // namespace vellmora::sim

@@ -36,7 +36,9 @@ struct SimOptions {
 
 // Parsed before any application object exists, because --headless decides which one to make.
 // Returns no options when the program should exit with `exit_code` (after --help or an error).
-std::optional<SimOptions> ParseOptions(int argc, char** argv, int& exit_code) {
+std::optional<SimOptions> ParseOptions(int argc, char** argv,
+                                       const std::vector<vellmora::sim::SimSwitch>& switches,
+                                       int& exit_code) {
   QStringList arguments;
   for (int i = 0; i < argc; ++i) {
     arguments << QString::fromLocal8Bit(argv[i]);
@@ -61,6 +63,10 @@ std::optional<SimOptions> ParseOptions(int argc, char** argv, int& exit_code) {
                                        QStringLiteral("Seed of the game's randomness."),
                                        QStringLiteral("n"));
   parser.addOptions({version_text_option, battle_option, headless_option, seed_option});
+  for (const vellmora::sim::SimSwitch& option : switches) {
+    parser.addOption(QCommandLineOption(QString::fromStdString(option.name),
+                                        QString::fromStdString(option.description)));
+  }
 
   if (!parser.parse(arguments)) {
     std::fprintf(stderr, "vellmora-sim: %s\n", qPrintable(parser.errorText()));
@@ -83,6 +89,11 @@ std::optional<SimOptions> ParseOptions(int argc, char** argv, int& exit_code) {
   }
 
   SimOptions options;
+  for (const vellmora::sim::SimSwitch& option : switches) {
+    if (parser.isSet(QString::fromStdString(option.name))) {
+      options.world.switches.insert(option.name);
+    }
+  }
   options.headless = parser.isSet(headless_option);
   options.world.start_in_battle = parser.isSet(battle_option);
   if (parser.isSet(version_text_option)) {
@@ -116,8 +127,17 @@ int main(int argc, char** argv) {
   // Yama the call fails, and nothing needs it.
   prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
 
+  // The game's systems offer their own switches before the command line is read.
+  std::vector<std::unique_ptr<vellmora::sim::GameSystem>> systems =
+      vellmora::sim::CreateGameSystems();
+  std::vector<vellmora::sim::SimSwitch> switches;
+  for (const auto& system : systems) {
+    for (vellmora::sim::SimSwitch& option : system->Switches()) {
+      switches.push_back(std::move(option));
+    }
+  }
   int exit_code = 0;
-  const std::optional<SimOptions> options = ParseOptions(argc, argv, exit_code);
+  const std::optional<SimOptions> options = ParseOptions(argc, argv, switches, exit_code);
   if (!options) {
     return exit_code;
   }
@@ -130,7 +150,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vellmora-sim: %s\n", error.c_str());
     return kExitMemoryTaken;
   }
-  vellmora::sim::GameWorld world(*memory, options->world);
+  vellmora::sim::GameWorld world(*memory, options->world, std::move(systems));
 
   if (!options->headless && qEnvironmentVariableIsEmpty("DISPLAY") &&
       qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "GameHeap.h"
+#include "GameMemory.h"
+
+namespace vellmora::sim {
+
+// A command-line switch a game system offers, e.g. "drain" for --drain.
+struct SimSwitch {
+  std::string name;
+  std::string description;
+};
+
+// What a system gets to build its part of the loaded save.
+struct SaveContext {
+  GameMemory& memory;
+  GameHeap& heap;
+  std::mt19937_64& random;
+  const std::set<std::string>& switches;  // the switches given on the command line
+};
+
+// One part of the living game (the party, the battle, the inventory...). It keeps its
+// state in game memory only, so whatever the modifier writes is what it uses next.
+class GameSystem {
+ public:
+  virtual ~GameSystem() = default;
+
+  virtual std::vector<SimSwitch> Switches() const { return {}; }
+  // Lays the system's records out in game memory, once, at start.
+  virtual void LayOut(SaveContext& save) = 0;
+  // Moves the system on by `seconds` of real time.
+  virtual void Advance(double seconds, bool inBattle) = 0;
+  // Lines of live values the game's window shows.
+  virtual std::vector<std::string> StatusLines() const { return {}; }
+  // A key pressed in the game's window (Qt key code); true when the system used it.
+  virtual bool HandleKey(int /*qtKey*/) { return false; }
+  // Keys the system listens to, with what they do, for the window's key help.
+  virtual std::vector<std::string> KeyHelp() const { return {}; }
+};
+
+// Every system of the game, in the order they are laid out and advanced.
+std::vector<std::unique_ptr<GameSystem>> CreateGameSystems();
+
+}  // namespace vellmora::sim

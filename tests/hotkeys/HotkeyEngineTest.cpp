@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <string>
+#include <vector>
+
+#include "hotkeys/HotkeyEngine.h"
+#include "hotkeys/WaitPumping.h"
+#include "platform/fake/FakeKeyboard.h"
+
+namespace vellmora {
+namespace {
+
+using HotkeyModifier::Alt;
+using HotkeyModifier::Ctrl;
+using HotkeyModifier::LeftWindows;
+using HotkeyModifier::Shift;
+constexpr int kF1 = VirtualKey::F(1);
+constexpr int kF4 = VirtualKey::F(4);
+
+class HotkeyEngineTest : public ::testing::Test {
+ protected:
+  // A handler that records the id it was run with.
+  HotkeyHandler Recorder() {
+    return [this](int32_t id) { fired_.push_back(id); };
+  }
+
+  // One tick of the poll with exactly `held` down, then the posted presses.
+  void PressAndPoll(const std::vector<int>& held) {
+    keyboard_.HoldOnly(held);
+    engine_.PollHotkeys();
+    QCoreApplication::sendPostedEvents();
+  }
+
+  FakeKeyboard keyboard_;
+  HotkeyEngine engine_{keyboard_};
+  std::vector<int32_t> fired_;
+};
+
+TEST_F(HotkeyEngineTest, IdsFollowTheListPositionAndComeBackOnReregistration) {
+  EXPECT_EQ(engine_.RegisterHotkey(Recorder(), 0, Alt), 0);
+  EXPECT_TRUE(engine_.records().empty());
+  EXPECT_FALSE(engine_.isPolling());
+
+  EXPECT_EQ(engine_.RegisterHotkey(Recorder(), kF1, Alt), 1000001);
+  EXPECT_TRUE(engine_.isPolling());
+  EXPECT_EQ(engine_.RegisterHotkey(Recorder(), kF1, Ctrl), 1000002);
+  EXPECT_EQ(engine_.RegisterHotkey(Recorder(), kF1, Alt, 'Q'), 1000003);
+  ASSERT_EQ(engine_.records().size(), 3u);
+
+  EXPECT_TRUE(engine_.UnregisterHotkey(1000002));
+  EXPECT_EQ(engine_.records()[1].id, 0);
+  EXPECT_FALSE(engine_.UnregisterHotkey(1000002));
+  EXPECT_FALSE(engine_.UnregisterHotkey(42));
+  EXPECT_EQ(engine_.RegisterHotkey(Recorder(), kF1, Ctrl), 1000002);
+
+  EXPECT_TRUE(engine_.UnregisterHotkey(0));
+  for (const HotkeyRecord& record : engine_.records()) {
+    EXPECT_EQ(record.id, 0);
+  }
+  // Back on out of order: each record takes its own position's id.
+  EXPECT_EQ(engine_.RegisterHotkey(Recorder(), kF1, Alt, 'Q'), 1000003);
+  EXPECT_EQ(engine_.RegisterHotkey(Recorder(), kF1, Alt), 1000001);
+  EXPECT_EQ(engine_.records()[1].id, 0);
+  EXPECT_EQ(engine_.records().size(), 3u);
+}
+
+TEST_F(HotkeyEngineTest, UnregisteringAllSucceedsOnAnEmptyListAndAnIdDoesNot) {
+  EXPECT_TRUE(engine_.UnregisterHotkey(0));
+  EXPECT_FALSE(engine_.UnregisterHotkey(HotkeyEngine::kFirstId));
+}
+
+TEST_F(HotkeyEngineTest, ReregistrationReplacesTheHandler) {
+  std::vector<std::string> runs;
+  engine_.RegisterHotkey([&](int32_t) { runs.push_back("old"); }, kF1, Alt);
+  engine_.RegisterHotkey([&](int32_t) { runs.push_back("new"); }, kF1, Alt);
+  PressAndPoll({VirtualKey::Alt, kF1});
+  EXPECT_EQ(runs, (std::vector<std::string>{"new"}));
+}
+
+TEST_F(HotkeyEngineTest, APressRunsItsHandlerAfterThePollWithOneReadOfTheKeys) {
+  engine_.RegisterHotkey(Recorder(), kF1, Alt);
+  engine_.RegisterHotkey(Recorder(), kF1, Ctrl);
+  engine_.RegisterHotkey(Recorder(), 'Q', Alt);
+  keyboard_.HoldOnly({VirtualKey::Alt, kF1});
+  engine_.PollHotkeys();
+  EXPECT_TRUE(fired_.empty()) << "the handler must be posted, not run inside the poll";
+  EXPECT_EQ(keyboard_.allKeyReads(), 1);
+  EXPECT_EQ(keyboard_.singleKeyReads(), 0);
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(fired_, (std::vector<int32_t>{1000001}));
+}
+
+// A run of polls: the keys held at each tick and the records (by position in
+// `combinations`) whose handlers have run so far, in order.
+struct PollStep {
+  std::vector<int> held;
+  std::vector<int> firedSoFar;
+};
+struct Combination {
+  int key;
+  int modifiers;
+  int secondKey = 0;
+};
+struct PollCase {
+  std::string name;
+  std::vector<Combination> combinations;
+  std::vector<PollStep> steps;
+};
+
+class HotkeyPollTest : public HotkeyEngineTest, public ::testing::WithParamInterface<PollCase> {};
+
+TEST_P(HotkeyPollTest, FiresOnTheEdgeWithExactlyItsModifiers) {
+  const PollCase& poll = GetParam();
+  for (const Combination& c : poll.combinations) {
+    engine_.RegisterHotkey(Recorder(), c.key, c.modifiers, c.secondKey);
+  }
+  for (size_t step = 0; step < poll.steps.size(); ++step) {
+    PressAndPoll(poll.steps[step].held);
+    std::vector<int32_t> expected;
+    for (const int position : poll.steps[step].firedSoFar) {
+      expected.push_back(HotkeyEngine::kFirstId + position);
+    }
+    EXPECT_EQ(fired_, expected) << "after step " << step;
+  }
+}
+
+constexpr int kAlt = VirtualKey::Alt;
+constexpr int kCtrl = VirtualKey::Ctrl;
+constexpr int kShift = VirtualKey::Shift;
+
+INSTANTIATE_TEST_SUITE_P(
+    Presses, HotkeyPollTest,
+    ::testing::Values(
+        PollCase{"HeldKeyFiresOnceAndAgainAfterRelease",
+                 {{kF1, Alt}},
+                 {{{}, {}},
+                  {{kAlt}, {}},
+                  {{kAlt, kF1}, {0}},
+                  {{kAlt, kF1}, {0}},
+                  {{kAlt, kF1}, {0}},
+                  {{kAlt}, {0}},
+                  {{kAlt, kF1}, {0, 0}}}},
+        PollCase{"KeyBeforeItsModifierStaysSpentUntilReleased",
+                 {{kF1, Alt}},
+                 {{{kF1}, {}}, {{kAlt, kF1}, {}}, {{kAlt}, {}}, {{kAlt, kF1}, {0}}}},
+        PollCase{"CtrlAltF1FiresNothingAndF1StaysSpentWhenCtrlGoes",
+                 {{kF1, Alt}, {kF1, Ctrl}},
+                 {{{kCtrl, kAlt, kF1}, {}},
+                  {{kAlt, kF1}, {}},
+                  {{kAlt}, {}},
+                  {{kAlt, kF1}, {0}}}},
+        PollCase{"EachRecordKeepsItsOwnEdge",
+                 {{kF1, Alt}, {kF1, Ctrl}},
+                 {{{kAlt, kF1}, {0}},
+                  {{kCtrl, kF1}, {0}},
+                  {{kCtrl}, {0}},
+                  {{kCtrl, kF1}, {0, 1}}}},
+        PollCase{"AnExtraModifierRefuses",
+                 {{kF1, Alt}, {'Q', 0}},
+                 {{{kAlt, kShift, kF1}, {}}, {{kAlt, 'Q'}, {}}, {{'Q'}, {}}, {{}, {}}, {{'Q'}, {1}}}},
+        PollCase{"ModifierSumsAndTheLeftWindowsKey",
+                 {{kF4, Ctrl + Shift}, {kF1, LeftWindows}, {'Z', Alt}},
+                 {{{kCtrl, kShift, kF4}, {0}},
+                  {{VirtualKey::LeftWindows, kF1}, {0, 1}},
+                  // The right Windows key is no modifier.
+                  {{VirtualKey::RightWindows, kAlt, 'Z'}, {0, 1, 2}}}},
+        PollCase{"SecondKeyMustBeDownWhenTheKeyGoesDown",
+                 {{kF1, Alt, 'Q'}},
+                 {{{kAlt, kF1}, {}},
+                  {{kAlt, kF1, 'Q'}, {}},
+                  {{kAlt, 'Q'}, {}},
+                  {{kAlt, 'Q', kF1}, {0}}}}),
+    [](const ::testing::TestParamInfo<PollCase>& info) { return info.param.name; });
+
+TEST_F(HotkeyEngineTest, SwitchedOffRecordsStayQuietAndKeepTheirEdge) {
+  const int32_t id = engine_.RegisterHotkey(Recorder(), kF1, Alt);
+  PressAndPoll({kAlt, kF1});
+  ASSERT_EQ(fired_.size(), 1u);
+
+  // Switched off and on again while the keys stay held, as the once-a-second
+  // refresh does: the held key does not fire a second time.
+  engine_.UnregisterHotkey(0);
+  EXPECT_EQ(engine_.RegisterHotkey(Recorder(), kF1, Alt), id);
+  PressAndPoll({kAlt, kF1});
+  EXPECT_EQ(fired_.size(), 1u);
+
+  engine_.UnregisterHotkey(id);
+  PressAndPoll({kAlt});
+  PressAndPoll({kAlt, kF1});
+  EXPECT_EQ(fired_.size(), 1u) << "a switched-off record fired";
+
+  EXPECT_EQ(engine_.RegisterHotkey(Recorder(), kF1, Alt), id);
+  PressAndPoll({kAlt});
+  PressAndPoll({kAlt, kF1});
+  EXPECT_EQ(fired_, (std::vector<int32_t>{id, id}));
+}
+
+TEST_F(HotkeyEngineTest, ThePollRunsOnItsOwnTimerFromTheFirstRegistration) {
+  keyboard_.HoldOnly({kAlt, kF1});
+  WaitPumping(3 * HotkeyEngine::kPollPeriodMs);
+  EXPECT_EQ(keyboard_.allKeyReads(), 0) << "polled before anything was registered";
+
+  engine_.RegisterHotkey(Recorder(), kF1, Alt);
+  for (int waited = 0; fired_.empty() && waited < 200; ++waited) {
+    WaitPumping(HotkeyEngine::kPollPeriodMs);
+  }
+  WaitPumping(5 * HotkeyEngine::kPollPeriodMs);  // more ticks with the key still held
+  EXPECT_EQ(fired_, (std::vector<int32_t>{1000001}));
+  EXPECT_GT(keyboard_.allKeyReads(), 2);
+}
+
+}  // namespace
+}  // namespace vellmora
