@@ -3,8 +3,11 @@
 namespace vellmora {
 
 std::span<const FeatureGroup> FeatureGroups() {
-  // Each feature area adds its groups here as it arrives.
-  return {};
+  // Each feature area adds its page groups here: {objectName, factory}.
+  static constexpr FeatureGroup kGroups[] = {
+      {"", nullptr},  // placeholder so the list is never empty
+  };
+  return std::span(kGroups).subspan(1);
 }
 
 }  // namespace vellmora

@@ -99,7 +99,12 @@ void MainWindow::createPageGroups(std::span<const FeatureGroup> features) {
 }
 
 void MainWindow::createStatusLine() {
-  // The status line lives in the battle page's quick-operation group.
+  // The status line lives in the battle page's quick-operation group. The battle group
+  // may place it itself; otherwise it goes at the end of that group.
+  statusLabel_ = findChild<QLabel*>(QStringLiteral("透明标签13"));
+  if (statusLabel_) {
+    return;
+  }
   auto* battle = findChild<QGroupBox*>(QStringLiteral("分组框7"));
   auto* quick = battle->findChild<QGroupBox*>(QStringLiteral("分组框8"));
   if (!quick) {
@@ -107,7 +112,9 @@ void MainWindow::createStatusLine() {
     quick->setObjectName(QStringLiteral("分组框8"));
     auto* battleLayout = battle->layout() ? battle->layout() : new QVBoxLayout(battle);
     battleLayout->addWidget(quick);
-    static_cast<QVBoxLayout*>(battleLayout)->addStretch();
+    if (auto* box = qobject_cast<QVBoxLayout*>(battleLayout)) {
+      box->addStretch();
+    }
   }
   statusLabel_ = new QLabel(QStringLiteral("游戏运行状态"), quick);
   statusLabel_->setObjectName(QStringLiteral("透明标签13"));

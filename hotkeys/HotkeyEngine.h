@@ -1,34 +1,83 @@
 #pragma once
 
-#include <QString>
+#include <QObject>
+#include <QTimer>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
+
+#include "platform/Keyboard.h"
 
 namespace vellmora {
 
-// One global key combination and the control whose click it runs.
+// The modifier keys of a combination. A record's modifiers are their sum, and
+// exactly those must be down: Ctrl+Alt+F1 is not Alt+F1.
+namespace HotkeyModifier {
+inline constexpr int32_t Alt = 1;
+inline constexpr int32_t Ctrl = 2;
+inline constexpr int32_t Shift = 4;
+inline constexpr int32_t LeftWindows = 8;
+}  // namespace HotkeyModifier
+
+// What a press runs; it receives the record's id.
+using HotkeyHandler = std::function<void(int32_t id)>;
+
+// One global key combination.
 struct HotkeyRecord {
-  int32_t id = 0;   // 1000000 + position in the list (from 1); 0 while switched off
-  QString control;  // objectName of the control the press clicks
-  int32_t key = 0;
-  int32_t modifiers = 0;  // Alt 1, Ctrl 2, Shift 4, left Windows key 8
-  int32_t secondKey = 0;
+  int32_t id = 0;  // 1000000 + position in the list (from 1); 0 while switched off
+  HotkeyHandler handler;
+  int32_t key = 0;        // virtual key, 1 to 255
+  int32_t modifiers = 0;  // sum of HotkeyModifier values
+  int32_t secondKey = 0;  // a further key that must be down; 0 for none
+  // Set from the poll that saw the key go down until the poll that sees it up;
+  // kept while the record is switched off.
   bool down = false;
 };
 
-// The hotkeys, live only while the game is in front. Records are never removed,
-// only switched off (id 0) and on again.
-class HotkeyEngine {
+// Global key combinations, read by polling the keyboard every 10 ms.
+//
+// Records are kept in order of first registration and never removed, only
+// switched off (id 0) and on again with the same id. The poll starts with the
+// first registration and runs until the engine goes. A press never runs its
+// handler inside the poll: the call is posted to the engine's thread (the
+// window's thread) and runs there once, after the poll has returned, so
+// handlers may touch widgets and may wait without holding up the poll.
+class HotkeyEngine final : public QObject {
+  Q_OBJECT
+
  public:
   static constexpr int32_t kFirstId = 1000001;
+  static constexpr int kPollPeriodMs = 10;
 
-  // Switches off the record with this id; id 0 switches off every record.
-  void UnregisterHotkey(int32_t id);
+  explicit HotkeyEngine(Keyboard& keyboard, QObject* parent = nullptr);
+  // An engine without a keyboard: every key reads as up. Kept only until main()
+  // and the tests hand in the platform's keyboard.
+  HotkeyEngine();
+  ~HotkeyEngine() override;
+
+  // Binds `handler` to the combination and returns its id; 0 (and nothing
+  // registered) when `key` is 0. A combination registered before keeps its
+  // record: the handler is replaced and a switched-off record gets its old id
+  // back.
+  int32_t RegisterHotkey(HotkeyHandler handler, int32_t key, int32_t modifiers,
+                         int32_t secondKey = 0);
+  // Switches the record with this id off; id 0 switches every record off and
+  // always succeeds. False when no record has the id.
+  bool UnregisterHotkey(int32_t id);
+  // One tick of the poll: reads every key once and posts the handler of each
+  // switched-on combination whose key has just gone down with exactly its
+  // modifiers (and its second key) held.
+  void PollHotkeys();
 
   const std::vector<HotkeyRecord>& records() const { return records_; }
+  bool isPolling() const { return pollTimer_.isActive(); }
 
- protected:
+ private:
+  std::unique_ptr<Keyboard> ownKeyboard_;  // only for the keyboard-less engine
+  Keyboard& keyboard_;
   std::vector<HotkeyRecord> records_;
+  QTimer pollTimer_;
 };
 
 }  // namespace vellmora

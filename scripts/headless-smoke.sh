@@ -52,7 +52,8 @@ fi
 echo "Attached: $(grep -m1 'VellmoraV1.2版运行中' "$LOG")"
 
 sleep 0.5  # let the window paint the attached state
-window=$(xdotool search --name "Vellmora内存修改器" | head -n1)
-import -window "$window" "$SCREENS/modifier.png"
 import -window root "$SCREENS/desktop.png"
-echo "Screenshots: $SCREENS"
+# One picture per page, taken by a second instance of the window once it has attached.
+rm -f "$SCREENS"/[0-9][0-9]-*.png
+"$BUILD/vellmora-screenshots" "$SCREENS" >/dev/null
+echo "Screenshots: $(ls "$SCREENS" | wc -l) pictures in $SCREENS"
