@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "app/ControlTables.h"
 #include "app/RefreshTimers.h"
 #include "app/Sounds.h"
@@ -19,6 +21,15 @@ namespace vellmora {
 class AppContext {
  public:
   explicit AppContext(Platform platform);
+
+  // Switches the hotkeys on while the game is in front and off otherwise; the attribute
+  // page's refresh calls it every second. The window sets what it does.
+  void RefreshHotkeys() {
+    if (refreshHotkeys_) {
+      refreshHotkeys_();
+    }
+  }
+  void SetHotkeyRefresh(std::function<void()> refresh) { refreshHotkeys_ = std::move(refresh); }
   AppContext(const AppContext&) = delete;
   AppContext& operator=(const AppContext&) = delete;
 
@@ -32,6 +43,9 @@ class AppContext {
   const Catalogues catalogues;
   // The pages' one-second refresh: started on attach, stopped on detach.
   RefreshTimers refreshTimers;
+
+ private:
+  std::function<void()> refreshHotkeys_;
 };
 
 }  // namespace vellmora
