@@ -1,11 +1,21 @@
 #include "app/FeatureGroups.h"
 
+#include "battle/BattleUnitGroup.h"
+#include "party/PartyGroups.h"
+
 namespace vellmora {
 
 std::span<const FeatureGroup> FeatureGroups() {
   // Each feature area adds its page groups here: {objectName, factory}.
   static constexpr FeatureGroup kGroups[] = {
       {"", nullptr},  // placeholder so the list is never empty
+      {"分组框6", &CreateAttributesGroup},
+      {"分组框2", &CreateSkillsEquipmentGroup},
+      {"分组框12", &CreateTitlesGroup},
+      {"分组框13", &CreateRosterGroup},
+      {"分组框17", &CreateAffinityGroup},
+      {"分组框5", &CreateBeadGroup},
+      {"分组框7", &BattleUnitGroup::Create},
   };
   return std::span(kGroups).subspan(1);
 }

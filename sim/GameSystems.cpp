@@ -1,10 +1,14 @@
 #include "GameSystem.h"
+#include "battle/BattleSystem.h"
+#include "party/PartySystem.h"
 
 namespace vellmora::sim {
 
 std::vector<std::unique_ptr<GameSystem>> CreateGameSystems() {
   std::vector<std::unique_ptr<GameSystem>> systems;
   // Each part of the game adds itself here.
+  systems.push_back(std::make_unique<BattleSystem>());
+  systems.push_back(std::make_unique<PartySystem>());
   return systems;
 }
 

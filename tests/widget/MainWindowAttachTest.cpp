@@ -19,7 +19,8 @@ class MainWindowAttachTest : public QObject {
     AppContext context{fakes.Create()};
     test::FakeGame game{*fakes.memory, *fakes.desktop};
     Session& session = context.session;
-    MainWindow window{context};
+    // The frame alone: the test places the titles button itself.
+    MainWindow window{context, std::span<const FeatureGroup>{}};
 
     QLabel* status() { return window.findChild<QLabel*>(QStringLiteral("透明标签13")); }
     QList<int> refreshPeriods() {

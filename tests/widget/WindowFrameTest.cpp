@@ -21,10 +21,11 @@ namespace vellmora {
 class WindowFrameTest : public QObject {
   Q_OBJECT
 
+  // The frame alone: no feature area's groups, so the tests place their own controls.
   struct Harness {
     test::FakePlatform fakes;
     AppContext context{fakes.Create()};
-    MainWindow window{context};
+    MainWindow window{context, std::span<const FeatureGroup>{}};
 
     template <typename T>
     T* Find(const char* name) {

@@ -1,0 +1,14 @@
+#include "party/PartyMessages.h"
+
+#include <QMessageBox>
+
+namespace vellmora {
+
+MessageFunction ModalMessageBox() {
+  return [](QWidget* parent, const QString& title, const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
+    box.exec();
+  };
+}
+
+}  // namespace vellmora
