@@ -9,4 +9,4 @@ vellmora_build
 
 # -ac: the permission test runs part of itself as an unprivileged user on this display.
 xvfb-run -a -s "-ac -screen 0 1280x1024x24 -nolisten tcp" \
-  ctest --test-dir "$VELLMORA_BUILD" --output-on-failure --timeout 300 "$@"
+  ctest --test-dir "$VELLMORA_BUILD" --output-on-failure --timeout 300 -j "$(nproc)" "$@"
