@@ -6,6 +6,7 @@ AppContext::AppContext(Platform platformServices)
     : platform(std::move(platformServices)),
       memory(*platform.memory),
       discovery(*platform.desktop),
+      hotkeys(*platform.keyboard),
       sounds(platform.sound.get()) {}
 
 }  // namespace vellmora

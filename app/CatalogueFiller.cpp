@@ -126,10 +126,10 @@ void CatalogueFiller::FillListsAndChoosers() {
   AppendRows(controls.Find(QStringLiteral("超级列表框5")),
              CatalogueRows(catalogues_, Catalogue::SkillParams, 160));
 
-  ShareRows(controls, window_,
-            NumberedNames("组合框", {{2, 6}, {42, 43}, {45, 45}, {190, 195}, {197, 197},
-                                     {205, 205}}),
-            CatalogueRows(catalogues_, Catalogue::Items, 502));
+  ShareRows(
+      controls, window_,
+      NumberedNames("组合框", {{2, 6}, {42, 43}, {45, 45}, {190, 195}, {197, 197}, {205, 205}}),
+      CatalogueRows(catalogues_, Catalogue::Items, 502));
 
   const std::vector<Row> itemsWithoutNone = CatalogueRows(catalogues_, Catalogue::Items, 501);
   AppendRows(controls.Find(QStringLiteral("超级列表框1")), itemsWithoutNone);
@@ -137,10 +137,10 @@ void CatalogueFiller::FillListsAndChoosers() {
   ShareRows(controls, window_, {QStringLiteral("组合框56")},
             CatalogueRows(catalogues_, Catalogue::ItemParams, 501));
 
-  ShareRows(controls, window_,
-            NumberedNames("组合框", {{21, 28}, {199, 199}, {34, 37}, {44, 44}, {147, 153},
-                                     {175, 175}}),
-            CatalogueRows(catalogues_, Catalogue::Skills, 160));
+  ShareRows(
+      controls, window_,
+      NumberedNames("组合框", {{21, 28}, {199, 199}, {34, 37}, {44, 44}, {147, 153}, {175, 175}}),
+      CatalogueRows(catalogues_, Catalogue::Skills, 160));
 }
 
 void CatalogueFiller::FillEnemyChoosers() {

@@ -39,18 +39,24 @@ QString ReadHelpText(const QString& resource) {
 MainWindow::MainWindow(AppContext& context, QWidget* parent)
     : MainWindow(context, FeatureGroups(), parent) {}
 
-MainWindow::MainWindow(AppContext& context, std::span<const FeatureGroup> groups,
-                       QWidget* parent)
+MainWindow::MainWindow(AppContext& context, std::span<const FeatureGroup> groups, QWidget* parent)
     : QMainWindow(parent),
       context_(context),
+      gameHotkeys_(context.hotkeys, *context.platform.desktop, context.discovery, context.session,
+                   clicker_),
       attachMonitor_(context.session, context.discovery, context.memory, this),
       attachTimer_(QStringLiteral("时钟1"), 0, this) {
   setWindowTitle(QStringLiteral("Vellmora内存修改器1.0版2012.10.10"));
   createWidgets(groups);
   connectWidgets();
+  context_.SetHotkeyRefresh([this] { gameHotkeys_.RefreshHotkeys(); });
   OnWindowCreated();
   // The monitor runs from the moment the window exists until the tool ends.
   attachTimer_.setPeriod(kAttachPeriodMs);
+}
+
+MainWindow::~MainWindow() {
+  context_.SetHotkeyRefresh(nullptr);
 }
 
 void MainWindow::createWidgets(std::span<const FeatureGroup> groups) {

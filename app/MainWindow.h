@@ -8,6 +8,8 @@
 #include "app/FeatureGroups.h"
 #include "core/AttachMonitor.h"
 #include "core/FormTimer.h"
+#include "hotkeys/ControlClicker.h"
+#include "hotkeys/GameHotkeys.h"
 
 class QLabel;
 class QTabWidget;
@@ -23,9 +25,9 @@ class MainWindow final : public QMainWindow {
   static constexpr int kAttachPeriodMs = 1000;
 
   explicit MainWindow(AppContext& context, QWidget* parent = nullptr);
+  ~MainWindow() override;
   // With other page groups than the feature areas' own (tests build their own).
-  MainWindow(AppContext& context, std::span<const FeatureGroup> groups,
-             QWidget* parent = nullptr);
+  MainWindow(AppContext& context, std::span<const FeatureGroup> groups, QWidget* parent = nullptr);
 
   AttachMonitor& attachMonitor() { return attachMonitor_; }
   RefreshTimers& refreshTimers() { return context_.refreshTimers; }
@@ -51,6 +53,9 @@ class MainWindow final : public QMainWindow {
   void OnDetached();
 
   AppContext& context_;
+  // Hotkeys click the window's controls, and are live while the game is in front.
+  WidgetControlClicker clicker_{*this};
+  GameHotkeys gameHotkeys_;
   AttachMonitor attachMonitor_;
   FormTimer attachTimer_;
   QTabWidget* pages_ = nullptr;

@@ -47,9 +47,8 @@ int main(int argc, char* argv[]) {
     while (settle.elapsed() < 300) {
       QApplication::processEvents(QEventLoop::AllEvents, 50);
     }
-    const QString file =
-        folder.filePath(QStringLiteral("%1-%2.png").arg(page, 2, 10, QLatin1Char('0')).arg(
-            pages.tabText(page)));
+    const QString file = folder.filePath(
+        QStringLiteral("%1-%2.png").arg(page, 2, 10, QLatin1Char('0')).arg(pages.tabText(page)));
     if (!window.grab().save(file)) {
       std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
       return 1;

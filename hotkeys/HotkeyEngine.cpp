@@ -16,33 +16,27 @@ int32_t ModifiersDown(const KeyStates& keys) {
          (IsDown(keys, VirtualKey::LeftWindows) ? HotkeyModifier::LeftWindows : 0);
 }
 
-// A keyboard whose keys are all up and whose sends go nowhere.
-class NoKeyboard final : public Keyboard {
- public:
-  bool IsKeyDown(int) override { return false; }
-  KeyStates ReadKeyStates() override { return {}; }
-  void SendKeyEvent(int, uint8_t, bool, bool) override {}
-  uint32_t CharacterOfKey(int) override { return 0; }
-  uint8_t ScanCodeOfKey(int) override { return 0; }
-};
-
 }  // namespace
 
 HotkeyEngine::HotkeyEngine(Keyboard& keyboard, QObject* parent)
     : QObject(parent), keyboard_(keyboard), pollTimer_(this) {
-  pollTimer_.setInterval(kPollPeriodMs);
-  connect(&pollTimer_, &QTimer::timeout, this, &HotkeyEngine::PollHotkeys);
+  skipsIdleTicks_ = keyboard_.NotifyKeyChanges([this] { ScheduleTick(); });
+  SetUpTimer();
 }
 
-HotkeyEngine::HotkeyEngine()
-    : ownKeyboard_(std::make_unique<NoKeyboard>()),
-      keyboard_(*ownKeyboard_),
-      pollTimer_(this) {
-  pollTimer_.setInterval(kPollPeriodMs);
-  connect(&pollTimer_, &QTimer::timeout, this, &HotkeyEngine::PollHotkeys);
+HotkeyEngine::~HotkeyEngine() {
+  if (skipsIdleTicks_) {
+    keyboard_.NotifyKeyChanges(nullptr);
+  }
 }
 
-HotkeyEngine::~HotkeyEngine() = default;
+void HotkeyEngine::SetUpTimer() {
+  pollTimer_.setInterval(kPollPeriodMs);
+  // A tick that is only run when due is aimed at its place on the grid.
+  pollTimer_.setSingleShot(skipsIdleTicks_);
+  pollTimer_.setTimerType(skipsIdleTicks_ ? Qt::PreciseTimer : Qt::CoarseTimer);
+  connect(&pollTimer_, &QTimer::timeout, this, &HotkeyEngine::PollHotkeys);
+}
 
 int32_t HotkeyEngine::RegisterHotkey(HotkeyHandler handler, int32_t key, int32_t modifiers,
                                      int32_t secondKey) {
@@ -55,6 +49,7 @@ int32_t HotkeyEngine::RegisterHotkey(HotkeyHandler handler, int32_t key, int32_t
       record.handler = std::move(handler);
       if (record.id == 0) {
         record.id = kFirstId + static_cast<int32_t>(index);
+        SwitchedOn();
       }
       return record.id;
     }
@@ -65,8 +60,12 @@ int32_t HotkeyEngine::RegisterHotkey(HotkeyHandler handler, int32_t key, int32_t
   record.key = key;
   record.modifiers = modifiers;
   record.secondKey = secondKey;
-  if (!pollTimer_.isActive()) {
+  if (records_.size() == 1) {
+    // The poll starts with the first record and ticks on the grid that starts here.
+    firstTickBase_ = std::chrono::steady_clock::now();
     pollTimer_.start();
+  } else {
+    SwitchedOn();
   }
   return record.id;
 }
@@ -89,6 +88,7 @@ bool HotkeyEngine::UnregisterHotkey(int32_t id) {
 
 void HotkeyEngine::PollHotkeys() {
   const KeyStates keys = keyboard_.ReadKeyStates();
+  keysDownAtLastPoll_ = keys.any();
   for (HotkeyRecord& record : records_) {
     if (record.id == 0) {
       continue;
@@ -111,10 +111,31 @@ void HotkeyEngine::PollHotkeys() {
     }
     if (record.handler) {
       QMetaObject::invokeMethod(
-          this, [handler = record.handler, id = record.id] { handler(id); },
-          Qt::QueuedConnection);
+          this, [handler = record.handler, id = record.id] { handler(id); }, Qt::QueuedConnection);
     }
   }
+}
+
+void HotkeyEngine::SwitchedOn() {
+  // A record switched on while its keys are held fires at the next tick, as it
+  // would with every tick run; with every key up it cannot fire before a key
+  // changes, and that schedules a tick of its own.
+  if (keysDownAtLastPoll_) {
+    ScheduleTick();
+  }
+}
+
+void HotkeyEngine::ScheduleTick() {
+  if (!skipsIdleTicks_ || records_.empty() || pollTimer_.isActive()) {
+    return;
+  }
+  // The next tick of the 10 ms grid, so that keys pressed a moment apart are
+  // seen together, or apart, exactly as by a poll that runs every tick.
+  using std::chrono::milliseconds;
+  const auto sinceBase = std::chrono::steady_clock::now() - firstTickBase_;
+  const int64_t ticksDone = std::chrono::floor<milliseconds>(sinceBase).count() / kPollPeriodMs;
+  const milliseconds nextTick((ticksDone + 1) * kPollPeriodMs);
+  pollTimer_.start(std::chrono::ceil<milliseconds>(nextTick - sinceBase));
 }
 
 }  // namespace vellmora

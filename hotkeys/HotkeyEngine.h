@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -39,10 +40,19 @@ struct HotkeyRecord {
 //
 // Records are kept in order of first registration and never removed, only
 // switched off (id 0) and on again with the same id. The poll starts with the
-// first registration and runs until the engine goes. A press never runs its
-// handler inside the poll: the call is posted to the engine's thread (the
-// window's thread) and runs there once, after the poll has returned, so
-// handlers may touch widgets and may wait without holding up the poll.
+// first registration and runs until the engine goes.
+//
+// A tick after which neither the keys nor the switched-on records have
+// changed finds nothing to do. On a keyboard that tells key changes such ticks
+// are skipped: a key change, or a record switched on while keys are held, runs
+// the next tick of the 10 ms grid and no other. The results are those of a
+// poll that runs every tick, without waking the tool 100 times a second while
+// nothing happens. On other keyboards the poll ticks for good.
+//
+// A press never runs its handler inside the poll: the call is posted to the
+// engine's thread (the window's thread) and runs there once, after the poll
+// has returned, so handlers may touch widgets and may wait without holding up
+// the poll.
 class HotkeyEngine final : public QObject {
   Q_OBJECT
 
@@ -51,9 +61,6 @@ class HotkeyEngine final : public QObject {
   static constexpr int kPollPeriodMs = 10;
 
   explicit HotkeyEngine(Keyboard& keyboard, QObject* parent = nullptr);
-  // An engine without a keyboard: every key reads as up. Kept only until main()
-  // and the tests hand in the platform's keyboard.
-  HotkeyEngine();
   ~HotkeyEngine() override;
 
   // Binds `handler` to the combination and returns its id; 0 (and nothing
@@ -71,13 +78,21 @@ class HotkeyEngine final : public QObject {
   void PollHotkeys();
 
   const std::vector<HotkeyRecord>& records() const { return records_; }
+  // Whether a tick of the poll is due.
   bool isPolling() const { return pollTimer_.isActive(); }
 
  private:
-  std::unique_ptr<Keyboard> ownKeyboard_;  // only for the keyboard-less engine
+  void SetUpTimer();
+  void SwitchedOn();
+  // Runs the next tick of the grid (keyboards that tell key changes only).
+  void ScheduleTick();
+
   Keyboard& keyboard_;
   std::vector<HotkeyRecord> records_;
   QTimer pollTimer_;
+  bool skipsIdleTicks_ = false;
+  std::chrono::steady_clock::time_point firstTickBase_;
+  bool keysDownAtLastPoll_ = true;  // unknown before the first poll
 };
 
 }  // namespace vellmora

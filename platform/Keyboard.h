@@ -2,6 +2,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <functional>
 
 namespace vellmora {
 
@@ -24,7 +25,9 @@ inline constexpr int RightAlt = 0xA5;
 inline constexpr int Equals = 0xBB;  // the main keyboard's = key
 inline constexpr int Minus = 0xBD;   // the main keyboard's - key
 // F1 to F24.
-constexpr int F(int number) { return 0x6F + number; }
+constexpr int F(int number) {
+  return 0x6F + number;
+}
 }  // namespace VirtualKey
 
 // The state of every key at one moment: bit k is set while virtual key k is down.
@@ -41,6 +44,11 @@ class Keyboard {
   virtual bool IsKeyDown(int virtualKey) = 0;
   // Every key at once, for one read of the system instead of one per key.
   virtual KeyStates ReadKeyStates() = 0;
+  // Asks to have `changed` called, on this thread's event loop, whenever a key
+  // goes down or up, so that a reader of the keys may sleep while nothing
+  // happens. Replaces an earlier request. False when this keyboard cannot
+  // tell; it then never calls.
+  virtual bool NotifyKeyChanges(std::function<void()> changed) = 0;
   // Presses (down = true) or releases one key; `extended` marks the keys of
   // the extended keyboard block, `scanCode` is the key's hardware scan code.
   virtual void SendKeyEvent(int virtualKey, uint8_t scanCode, bool extended, bool down) = 0;

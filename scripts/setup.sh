@@ -8,7 +8,7 @@ VELLMORA_BUILD="${VELLMORA_BUILD:-$VELLMORA_ROOT/build}"
 
 VELLMORA_PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev libx11-dev libxres-dev libxtst-dev libasound2-dev
+  qt6-base-dev libx11-dev libxres-dev libxtst-dev libxi-dev libasound2-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool imagemagick fonts-wqy-microhei
   clang-format hyperfine

@@ -4,21 +4,40 @@ namespace vellmora {
 
 void FakeKeyboard::Hold(int virtualKey) {
   if (IsValidKey(virtualKey)) {
-    held_.set(static_cast<size_t>(virtualKey));
+    SetHeld(KeyStates(held_).set(static_cast<size_t>(virtualKey)));
   }
 }
 
 void FakeKeyboard::Release(int virtualKey) {
   if (IsValidKey(virtualKey)) {
-    held_.reset(static_cast<size_t>(virtualKey));
+    SetHeld(KeyStates(held_).reset(static_cast<size_t>(virtualKey)));
   }
 }
 
 void FakeKeyboard::HoldOnly(const std::vector<int>& virtualKeys) {
-  held_.reset();
+  KeyStates held;
   for (const int key : virtualKeys) {
-    Hold(key);
+    if (IsValidKey(key)) {
+      held.set(static_cast<size_t>(key));
+    }
   }
+  SetHeld(held);
+}
+
+void FakeKeyboard::SetHeld(const KeyStates& held) {
+  const bool changed = held != held_;
+  held_ = held;
+  if (changed && keysChanged_) {
+    keysChanged_();
+  }
+}
+
+bool FakeKeyboard::NotifyKeyChanges(std::function<void()> changed) {
+  if (!tellsKeyChanges_) {
+    return false;
+  }
+  keysChanged_ = std::move(changed);
+  return true;
 }
 
 void FakeKeyboard::DefineKey(int virtualKey, uint32_t character, uint8_t scanCode) {

@@ -1,6 +1,7 @@
 #include "platform/SystemPlatform.h"
 #include "platform/linux/LinuxDesktop.h"
 #include "platform/linux/LinuxProcessMemory.h"
+#include "platform/linux/keyboard/LinuxKeyboard.h"
 #include "platform/linux/sound/LinuxSoundOutput.h"
 
 namespace vellmora {
@@ -9,6 +10,7 @@ Platform CreateSystemPlatform() {
   Platform platform;
   platform.memory = std::make_unique<LinuxProcessMemory>();
   platform.desktop = std::make_unique<LinuxDesktop>();
+  platform.keyboard = std::make_unique<LinuxKeyboard>();
   platform.sound = std::make_unique<LinuxSoundOutput>();
   return platform;
 }

@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,14 +22,19 @@
 #include "hotkeys/WaitPumping.h"
 #include "platform/linux/LinuxDesktop.h"
 #include "platform/linux/keyboard/LinuxKeyboard.h"
-#include "tests/linux/X11TestWindows.h"
 #include "tests/hotkeys/XTestHands.h"
+#include "tests/linux/X11TestWindows.h"
 #include "tests/support/SimProcess.h"
 
 // Only the keysym constants: Xlib's macros would clash with Qt and GoogleTest.
 #include <X11/keysym.h>
 
 namespace vellmora {
+
+void PrintTo(LinuxKeyboard::StateSource source, std::ostream* out) {
+  *out << (source == LinuxKeyboard::StateSource::KeyEvents ? "KeyEvents" : "KeymapQuery");
+}
+
 namespace {
 
 // Handles events until `condition` holds; false when `timeoutMs` passed first.
@@ -65,7 +71,18 @@ struct LiveKey {
   int alsoDown;  // the side-neutral key that reads down with it, or 0
 };
 
-TEST_F(HotkeyE2ETest, TheTablesKeysReadAndSendAsTheirXKeys) {
+class LinuxKeyboardE2ETest : public HotkeyE2ETest,
+                             public ::testing::WithParamInterface<LinuxKeyboard::StateSource> {};
+
+TEST_P(LinuxKeyboardE2ETest, TheTablesKeysReadAndSendAsTheirXKeys) {
+  // A key the player holds already when the keyboard opens.
+  hands_.Press(XK_Shift_L);
+  LinuxKeyboard keyboard(nullptr, GetParam());
+  ASSERT_EQ(keyboard.stateSource(), GetParam()) << "the display offers no XInput 2.1";
+  EXPECT_TRUE(keyboard.IsKeyDown(VirtualKey::Shift));
+  hands_.Release(XK_Shift_L);
+  EXPECT_TRUE(PumpUntil([&] { return keyboard.ReadKeyStates().none(); }, 1000));
+
   const LiveKey keys[] = {
       {VirtualKey::F(1), XK_F1, 0},
       {VirtualKey::F(12), XK_F12, 0},
@@ -95,23 +112,30 @@ TEST_F(HotkeyE2ETest, TheTablesKeysReadAndSendAsTheirXKeys) {
 
     // Read: a press by the player's hands shows in one read of all keys.
     hands_.Press(key.keysym);
-    EXPECT_TRUE(PumpUntil([&] { return keyboard_.ReadKeyStates() == expected; }, 1000));
-    EXPECT_TRUE(keyboard_.IsKeyDown(key.key));
+    EXPECT_TRUE(PumpUntil([&] { return keyboard.ReadKeyStates() == expected; }, 1000));
+    EXPECT_TRUE(keyboard.IsKeyDown(key.key));
     hands_.Release(key.keysym);
-    EXPECT_TRUE(PumpUntil([&] { return keyboard_.ReadKeyStates().none(); }, 1000));
+    EXPECT_TRUE(PumpUntil([&] { return keyboard.ReadKeyStates().none(); }, 1000));
 
     // Send: the backend's press goes down on the physical key.
-    keyboard_.SendKeyEvent(key.key, 0, false, true);
+    keyboard.SendKeyEvent(key.key, 0, false, true);
     EXPECT_TRUE(PumpUntil([&] { return hands_.IsDown(key.keysym); }, 1000));
-    keyboard_.SendKeyEvent(key.key, 0, false, false);
+    keyboard.SendKeyEvent(key.key, 0, false, false);
     EXPECT_TRUE(PumpUntil([&] { return !hands_.IsDown(key.keysym); }, 1000));
   }
   // The side-neutral keys send their left key.
-  keyboard_.SendKeyEvent(VirtualKey::Alt, 0, false, true);
+  keyboard.SendKeyEvent(VirtualKey::Alt, 0, false, true);
   EXPECT_TRUE(PumpUntil([&] { return hands_.IsDown(XK_Alt_L); }, 1000));
-  keyboard_.SendKeyEvent(VirtualKey::Alt, 0, false, false);
+  keyboard.SendKeyEvent(VirtualKey::Alt, 0, false, false);
   EXPECT_TRUE(PumpUntil([&] { return !hands_.IsDown(XK_Alt_L); }, 1000));
 }
+
+INSTANTIATE_TEST_SUITE_P(Sources, LinuxKeyboardE2ETest,
+                         ::testing::Values(LinuxKeyboard::StateSource::KeyEvents,
+                                           LinuxKeyboard::StateSource::KeymapQuery),
+                         [](const ::testing::TestParamInfo<LinuxKeyboard::StateSource>& info) {
+                           return ::testing::PrintToString(info.param);
+                         });
 
 // The stand-in on the display, a window of the test's own, and the tool's
 // hotkeys over the real keyboard and desktop, clicking a lock box.
@@ -180,11 +204,14 @@ class GameHotkeyE2ETest : public HotkeyE2ETest {
 };
 
 TEST_F(GameHotkeyE2ETest, APressOnTheGameClicksOnceAndNothingFiresElsewhere) {
+  ASSERT_EQ(keyboard_.stateSource(), LinuxKeyboard::StateSource::KeyEvents);
   BringToFrontAndRefresh(gameWindow_);
   ASSERT_EQ(engine_.records().size(), 85u);
   PressAltF1();
   EXPECT_EQ(clicks_.count(), 1);
   EXPECT_TRUE(lockBox_->isChecked());
+  // With nothing changing no tick is due until the next key event.
+  EXPECT_TRUE(PumpUntil([&] { return !engine_.isPolling(); }, 1000));
 
   BringToFrontAndRefresh(otherWindow_);
   PressAltF1();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,7 @@ struct PollCase {
   std::string name;
   std::vector<Combination> combinations;
   std::vector<PollStep> steps;
+  friend void PrintTo(const PollCase& poll, std::ostream* out) { *out << poll.name; }
 };
 
 class HotkeyPollTest : public HotkeyEngineTest, public ::testing::WithParamInterface<PollCase> {};
@@ -146,19 +148,14 @@ INSTANTIATE_TEST_SUITE_P(
                  {{{kF1}, {}}, {{kAlt, kF1}, {}}, {{kAlt}, {}}, {{kAlt, kF1}, {0}}}},
         PollCase{"CtrlAltF1FiresNothingAndF1StaysSpentWhenCtrlGoes",
                  {{kF1, Alt}, {kF1, Ctrl}},
-                 {{{kCtrl, kAlt, kF1}, {}},
-                  {{kAlt, kF1}, {}},
-                  {{kAlt}, {}},
-                  {{kAlt, kF1}, {0}}}},
+                 {{{kCtrl, kAlt, kF1}, {}}, {{kAlt, kF1}, {}}, {{kAlt}, {}}, {{kAlt, kF1}, {0}}}},
         PollCase{"EachRecordKeepsItsOwnEdge",
                  {{kF1, Alt}, {kF1, Ctrl}},
-                 {{{kAlt, kF1}, {0}},
-                  {{kCtrl, kF1}, {0}},
-                  {{kCtrl}, {0}},
-                  {{kCtrl, kF1}, {0, 1}}}},
-        PollCase{"AnExtraModifierRefuses",
-                 {{kF1, Alt}, {'Q', 0}},
-                 {{{kAlt, kShift, kF1}, {}}, {{kAlt, 'Q'}, {}}, {{'Q'}, {}}, {{}, {}}, {{'Q'}, {1}}}},
+                 {{{kAlt, kF1}, {0}}, {{kCtrl, kF1}, {0}}, {{kCtrl}, {0}}, {{kCtrl, kF1}, {0, 1}}}},
+        PollCase{
+            "AnExtraModifierRefuses",
+            {{kF1, Alt}, {'Q', 0}},
+            {{{kAlt, kShift, kF1}, {}}, {{kAlt, 'Q'}, {}}, {{'Q'}, {}}, {{}, {}}, {{'Q'}, {1}}}},
         PollCase{"ModifierSumsAndTheLeftWindowsKey",
                  {{kF4, Ctrl + Shift}, {kF1, LeftWindows}, {'Z', Alt}},
                  {{{kCtrl, kShift, kF4}, {0}},
@@ -208,6 +205,73 @@ TEST_F(HotkeyEngineTest, ThePollRunsOnItsOwnTimerFromTheFirstRegistration) {
   WaitPumping(5 * HotkeyEngine::kPollPeriodMs);  // more ticks with the key still held
   EXPECT_EQ(fired_, (std::vector<int32_t>{1000001}));
   EXPECT_GT(keyboard_.allKeyReads(), 2);
+}
+
+// On a keyboard that tells key changes, only the ticks after which something
+// may have changed are run.
+class HotkeyEngineSkipTest : public ::testing::Test {
+ protected:
+  // Handles events until the due tick has run.
+  void RunDueTick() {
+    for (int waited = 0; engine_.isPolling() && waited < 200; ++waited) {
+      WaitPumping(HotkeyEngine::kPollPeriodMs);
+    }
+    ASSERT_FALSE(engine_.isPolling());
+    QCoreApplication::sendPostedEvents();
+  }
+
+  // Lets several periods pass; no tick may run.
+  void ExpectNoTicks() {
+    const int reads = keyboard_.allKeyReads();
+    WaitPumping(5 * HotkeyEngine::kPollPeriodMs);
+    EXPECT_EQ(keyboard_.allKeyReads(), reads);
+  }
+
+  HotkeyHandler Recorder() {
+    return [this](int32_t id) { fired_.push_back(id); };
+  }
+
+  FakeKeyboard keyboard_{/*tellsKeyChanges=*/true};
+  HotkeyEngine engine_{keyboard_};
+  std::vector<int32_t> fired_;
+};
+
+TEST_F(HotkeyEngineSkipTest, KeyChangesRunTheNextTickAndNothingElseDoes) {
+  keyboard_.HoldOnly({kAlt});
+  EXPECT_FALSE(engine_.isPolling()) << "a tick before anything was registered";
+
+  const int32_t altF1 = engine_.RegisterHotkey(Recorder(), kF1, Alt);
+  EXPECT_TRUE(engine_.isPolling());  // the first tick
+  RunDueTick();
+  ExpectNoTicks();  // Alt stays down, nothing changes
+
+  // Keys pressed a moment apart wait for the same tick.
+  keyboard_.HoldOnly({kAlt, kF1});
+  EXPECT_TRUE(engine_.isPolling());
+  keyboard_.HoldOnly({kAlt, kF1, 'Q'});
+  RunDueTick();
+  EXPECT_EQ(fired_, (std::vector<int32_t>{altF1}));
+  ExpectNoTicks();
+
+  // Switched off and on again with the keys held: a tick runs, and the held
+  // key does not fire again.
+  engine_.UnregisterHotkey(0);
+  engine_.RegisterHotkey(Recorder(), kF1, Alt);
+  RunDueTick();
+  EXPECT_EQ(fired_, (std::vector<int32_t>{altF1}));
+
+  // A record switched on while its keys are held fires at that tick.
+  keyboard_.HoldOnly({kCtrl, kF4});
+  RunDueTick();
+  const int32_t ctrlF4 = engine_.RegisterHotkey(Recorder(), kF4, Ctrl);
+  RunDueTick();
+  EXPECT_EQ(fired_, (std::vector<int32_t>{altF1, ctrlF4}));
+
+  keyboard_.HoldOnly({});
+  RunDueTick();
+  ExpectNoTicks();
+  engine_.RegisterHotkey(Recorder(), 'Z', Alt);  // with every key up nothing can fire
+  EXPECT_FALSE(engine_.isPolling());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QRegularExpression>
+#include <ostream>
 #include <set>
 #include <utility>
 
@@ -25,9 +26,13 @@ using HotkeyModifier::Shift;
 // The modifier keys to hold for a modifier sum.
 std::vector<int> KeysOf(const HotkeyBinding& binding) {
   std::vector<int> keys{binding.key};
-  if (binding.modifiers & Alt) keys.push_back(VirtualKey::Alt);
-  if (binding.modifiers & Ctrl) keys.push_back(VirtualKey::Ctrl);
-  if (binding.modifiers & Shift) keys.push_back(VirtualKey::Shift);
+  const std::pair<int32_t, int> modifierKeys[] = {
+      {Alt, VirtualKey::Alt}, {Ctrl, VirtualKey::Ctrl}, {Shift, VirtualKey::Shift}};
+  for (const auto& [modifier, key] : modifierKeys) {
+    if ((binding.modifiers & modifier) != 0) {
+      keys.push_back(key);
+    }
+  }
   return keys;
 }
 
@@ -191,6 +196,7 @@ struct FrontCase {
   int32_t targetPid;
   int front;  // 0 none, 1 the game's window, 2 another window, 3 a window of unknown owner
   bool live;
+  friend void PrintTo(const FrontCase& front, std::ostream* out) { *out << front.name; }
 };
 
 class GameInFrontTest : public GameHotkeysTest, public ::testing::WithParamInterface<FrontCase> {};
@@ -206,15 +212,16 @@ TEST_P(GameInFrontTest, DecidesByTheForegroundWindowsProcess) {
   EXPECT_EQ(engine_.records().size(), c.live ? 85u : 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Windows, GameInFrontTest,
-    ::testing::Values(FrontCase{"GameInFront", 4242, 1, true},
-                      FrontCase{"OtherWindowInFront", 4242, 2, false},
-                      FrontCase{"NoWindowInFront", 4242, 0, false},
-                      FrontCase{"NoGameAttachedNoWindow", 0, 0, false},
-                      FrontCase{"NoGameAttachedOwnerlessWindow", 0, 3, false},
-                      FrontCase{"GameWindowOfAnotherProcess", 5000, 1, false}),
-    [](const ::testing::TestParamInfo<FrontCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Windows, GameInFrontTest,
+                         ::testing::Values(FrontCase{"GameInFront", 4242, 1, true},
+                                           FrontCase{"OtherWindowInFront", 4242, 2, false},
+                                           FrontCase{"NoWindowInFront", 4242, 0, false},
+                                           FrontCase{"NoGameAttachedNoWindow", 0, 0, false},
+                                           FrontCase{"NoGameAttachedOwnerlessWindow", 0, 3, false},
+                                           FrontCase{"GameWindowOfAnotherProcess", 5000, 1, false}),
+                         [](const ::testing::TestParamInfo<FrontCase>& info) {
+                           return info.param.name;
+                         });
 
 }  // namespace
 }  // namespace vellmora

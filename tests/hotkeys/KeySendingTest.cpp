@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@ struct SendCase {
   int mode;
   std::optional<bool> extended;
   std::vector<Event> events;
+  friend void PrintTo(const SendCase& send, std::ostream* out) { *out << send.name; }
 };
 
 class SendKeyTest : public ::testing::TestWithParam<SendCase> {
@@ -115,8 +117,8 @@ struct WaitOutcome {
   Clock::duration elapsed{};
 };
 
-WaitOutcome WaitWithQueuedEvent(int32_t count, int32_t unit,
-                                std::function<void()> event = [] {}) {
+WaitOutcome WaitWithQueuedEvent(
+    int32_t count, int32_t unit, std::function<void()> event = [] {}) {
   WaitOutcome outcome;
   bool handled = false;
   QMetaObject::invokeMethod(

@@ -1,8 +1,13 @@
 #include "platform/linux/keyboard/LinuxKeyboard.h"
 
+// Qt before Xlib, whose macros (Bool, Status) break Qt's headers.
+#include <QSocketNotifier>
+// clang-format off
 #include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+// clang-format on
 
 #include <array>
 #include <optional>
@@ -129,31 +134,59 @@ const KeyInfo* FindKey(int virtualKey) {
 class LinuxKeyboard::X11Display {
  public:
   // Null when the display cannot be opened.
-  static std::unique_ptr<X11Display> Open(const char* displayName) {
+  static std::unique_ptr<X11Display> Open(const char* displayName, StateSource source) {
     Display* display = XOpenDisplay(displayName);
     if (display == nullptr) {
       return nullptr;
     }
-    return std::unique_ptr<X11Display>(new X11Display(display));
+    return std::unique_ptr<X11Display>(new X11Display(display, source));
   }
 
-  ~X11Display() { XCloseDisplay(display_); }
+  ~X11Display() {
+    notifier_.reset();  // before its socket closes
+    XCloseDisplay(display_);
+  }
   X11Display(const X11Display&) = delete;
   X11Display& operator=(const X11Display&) = delete;
 
   bool canSend() const { return hasXTest_; }
+  bool followsKeyEvents() const { return followsKeyEvents_; }
+
+  // Watches the connection for key events; each batch that arrives is applied
+  // to the keymap copy and then reported.
+  bool NotifyKeyChanges(std::function<void()> changed) {
+    if (!followsKeyEvents_) {
+      return false;
+    }
+    changed_ = std::move(changed);
+    if (!changed_) {
+      notifier_.reset();
+      return true;
+    }
+    if (!notifier_) {
+      TakePendingEvents();  // events already read off the socket would not wake it
+      notifier_ =
+          std::make_unique<QSocketNotifier>(ConnectionNumber(display_), QSocketNotifier::Read);
+      QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] {
+        if (TakePendingEvents() && changed_) {
+          changed_();
+        }
+      });
+    }
+    return true;
+  }
 
   KeyStates ReadKeyStates() {
-    std::array<char, 32> keymap{};
-    XQueryKeymap(display_, keymap.data());
-    const auto isDown = [&](KeyCode keycode) {
-      const auto bits = static_cast<unsigned char>(keymap[keycode / 8]);
-      return keycode != 0 && (bits >> (keycode % 8) & 1u) != 0;
-    };
+    if (followsKeyEvents_) {
+      TakePendingEvents();
+    } else {
+      XQueryKeymap(display_, keymap_.data());
+      DiscardQueuedEvents();
+    }
     KeyStates states;
     for (size_t i = 0; i < kKeys.size(); ++i) {
       for (const KeyCode keycode : keycodes_[i]) {
-        if (isDown(keycode)) {
+        if (IsDown(keycode)) {
           states.set(static_cast<size_t>(kKeys[i].virtualKey));
         }
       }
@@ -168,15 +201,98 @@ class LinuxKeyboard::X11Display {
     }
     XTestFakeKeyEvent(display_, *keycode, down ? True : False, CurrentTime);
     XFlush(display_);
+    // A write that would block reads what has arrived off the socket; the
+    // notifier would not hear of events taken in that way.
+    if (notifier_ && TakePendingEvents() && changed_) {
+      changed_();
+    }
   }
 
  private:
-  explicit X11Display(Display* display) : display_(display) {
+  X11Display(Display* display, StateSource source) : display_(display) {
     int eventBase = 0;
     int errorBase = 0;
     int major = 0;
     int minor = 0;
     hasXTest_ = XTestQueryExtension(display_, &eventBase, &errorBase, &major, &minor) != False;
+    MapKeycodes();
+    followsKeyEvents_ = source == StateSource::KeyEvents && SelectRawKeyEvents();
+    // The keys already down; from here on the raw events keep the copy current.
+    XQueryKeymap(display_, keymap_.data());
+  }
+
+  // Asks for every key press and release of the desktop, whichever window has
+  // the focus, as XInput 2 raw events. From XInput 2.1 on they also arrive
+  // while another client (a full-screen game) grabs the keyboard. False when
+  // the server cannot: then every read asks the server for the whole keymap.
+  bool SelectRawKeyEvents() {
+    int event = 0;
+    int error = 0;
+    if (!XQueryExtension(display_, "XInputExtension", &xinputOpcode_, &event, &error)) {
+      return false;
+    }
+    int major = 2;
+    int minor = 2;
+    if (XIQueryVersion(display_, &major, &minor) != Success || major < 2 ||
+        (major == 2 && minor < 1)) {
+      return false;
+    }
+    std::array<unsigned char, XIMaskLen(XI_LASTEVENT)> bits{};
+    XISetMask(bits.data(), XI_RawKeyPress);
+    XISetMask(bits.data(), XI_RawKeyRelease);
+    XIEventMask mask;
+    mask.deviceid = XIAllMasterDevices;
+    mask.mask_len = static_cast<int>(bits.size());
+    mask.mask = bits.data();
+    return XISelectEvents(display_, DefaultRootWindow(display_), &mask, 1) == Success;
+  }
+
+  // Applies the key events that have arrived since the last read; one
+  // non-blocking look at the connection when none has. Leaves nothing unread
+  // on the connection, so the next event wakes the notifier. True when a key
+  // event came.
+  bool TakePendingEvents() {
+    bool keyEvents = false;
+    while (XPending(display_) > 0) {
+      XEvent event;
+      XNextEvent(display_, &event);
+      XGenericEventCookie& cookie = event.xcookie;
+      if (cookie.type != GenericEvent || cookie.extension != xinputOpcode_ ||
+          !XGetEventData(display_, &cookie)) {
+        continue;
+      }
+      const auto* raw = static_cast<const XIRawEvent*>(cookie.data);
+      if (raw->detail >= 0 && raw->detail < 256) {
+        const auto keycode = static_cast<size_t>(raw->detail);
+        const auto bit = static_cast<char>(1u << (keycode % 8));
+        if (cookie.evtype == XI_RawKeyPress) {
+          keymap_[keycode / 8] = static_cast<char>(keymap_[keycode / 8] | bit);
+          keyEvents = true;
+        } else if (cookie.evtype == XI_RawKeyRelease) {
+          keymap_[keycode / 8] = static_cast<char>(keymap_[keycode / 8] & ~bit);
+          keyEvents = true;
+        }
+      }
+      XFreeEventData(display_, &cookie);
+    }
+    return keyEvents;
+  }
+
+  // Events the connection receives unasked (keyboard mapping notices), read
+  // in while waiting for a keymap reply; nothing here needs them.
+  void DiscardQueuedEvents() {
+    while (XEventsQueued(display_, QueuedAlready) > 0) {
+      XEvent event;
+      XNextEvent(display_, &event);
+    }
+  }
+
+  bool IsDown(KeyCode keycode) const {
+    const auto bits = static_cast<unsigned char>(keymap_[keycode / 8]);
+    return keycode != 0 && (bits >> (keycode % 8) & 1u) != 0;
+  }
+
+  void MapKeycodes() {
     for (size_t i = 0; i < kKeys.size(); ++i) {
       for (size_t side = 0; side < kKeys[i].keysyms.size(); ++side) {
         const KeySym keysym = kKeys[i].keysyms[side];
@@ -201,16 +317,28 @@ class LinuxKeyboard::X11Display {
 
   Display* display_;
   bool hasXTest_ = false;
+  bool followsKeyEvents_ = false;
+  std::function<void()> changed_;
+  std::unique_ptr<QSocketNotifier> notifier_;
+  int xinputOpcode_ = 0;
   // The display's keycodes of each key in kKeys, 0 where the layout has none.
   std::array<std::array<KeyCode, 2>, kKeys.size()> keycodes_{};
+  // Bit k of the 32 bytes: keycode k is down (XQueryKeymap's layout).
+  std::array<char, 32> keymap_{};
 };
 
-LinuxKeyboard::LinuxKeyboard(const char* displayName) : display_(X11Display::Open(displayName)) {}
+LinuxKeyboard::LinuxKeyboard(const char* displayName, StateSource source)
+    : display_(X11Display::Open(displayName, source)) {}
 
 LinuxKeyboard::~LinuxKeyboard() = default;
 
 bool LinuxKeyboard::canSend() const {
   return display_ != nullptr && display_->canSend();
+}
+
+LinuxKeyboard::StateSource LinuxKeyboard::stateSource() const {
+  return display_ && display_->followsKeyEvents() ? StateSource::KeyEvents
+                                                  : StateSource::KeymapQuery;
 }
 
 bool LinuxKeyboard::IsKeyDown(int virtualKey) {
@@ -220,6 +348,10 @@ bool LinuxKeyboard::IsKeyDown(int virtualKey) {
 
 KeyStates LinuxKeyboard::ReadKeyStates() {
   return display_ ? display_->ReadKeyStates() : KeyStates();
+}
+
+bool LinuxKeyboard::NotifyKeyChanges(std::function<void()> changed) {
+  return display_ && display_->NotifyKeyChanges(std::move(changed));
 }
 
 void LinuxKeyboard::SendKeyEvent(int virtualKey, uint8_t /*scanCode*/, bool /*extended*/,

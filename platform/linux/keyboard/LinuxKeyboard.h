@@ -8,19 +8,30 @@ namespace vellmora {
 
 // Key state and key sending on the X display.
 //
-// Key state comes from XQueryKeymap, one request for all keys; key events go
-// out through the XTest extension. Each Windows virtual key maps to X keysyms
-// and those to the display's keycodes, looked up once when the connection
-// opens (a keyboard layout changed later is not followed). Characters and scan
-// codes are what Windows reports for a US keyboard and need no display.
+// Key state is a copy of the server's keymap (XQueryKeymap) that XInput 2 raw
+// key events keep current: a read costs one non-blocking look at the
+// connection instead of a round trip to the server, and the arrival of key
+// events can be watched (NotifyKeyChanges), whichever window has the focus. A
+// server without XInput 2.1 is asked for the whole keymap on every read, and
+// key changes are not told. Key events go out through the XTest extension.
+//
+// Each Windows virtual key maps to X keysyms and those to the display's
+// keycodes, looked up once when the connection opens (a keyboard layout
+// changed later is not followed). Characters and scan codes are what Windows
+// reports for a US keyboard and need no display.
 //
 // The object opens an X connection of its own and keeps it; every call must
 // come from one thread (the window's thread). Without a display every key
 // reads as up and sent events go nowhere.
 class LinuxKeyboard final : public Keyboard {
  public:
+  // Where key state comes from: key events where the server offers them, or
+  // a keymap query on every read.
+  enum class StateSource { KeyEvents, KeymapQuery };
+
   // Connects to the X display `displayName`, or to $DISPLAY when null.
-  explicit LinuxKeyboard(const char* displayName = nullptr);
+  explicit LinuxKeyboard(const char* displayName = nullptr,
+                         StateSource source = StateSource::KeyEvents);
   ~LinuxKeyboard() override;
   LinuxKeyboard(const LinuxKeyboard&) = delete;
   LinuxKeyboard& operator=(const LinuxKeyboard&) = delete;
@@ -29,9 +40,14 @@ class LinuxKeyboard final : public Keyboard {
   bool hasDisplay() const { return display_ != nullptr; }
   // Whether key events can be sent (the display offers XTest).
   bool canSend() const;
+  // Where the key state actually comes from.
+  StateSource stateSource() const;
 
   bool IsKeyDown(int virtualKey) override;
   KeyStates ReadKeyStates() override;
+  // Only while key state comes from key events; the calling thread must run
+  // a Qt event loop.
+  bool NotifyKeyChanges(std::function<void()> changed) override;
   void SendKeyEvent(int virtualKey, uint8_t scanCode, bool extended, bool down) override;
   uint32_t CharacterOfKey(int virtualKey) override;
   uint8_t ScanCodeOfKey(int virtualKey) override;

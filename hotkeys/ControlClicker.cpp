@@ -1,0 +1,17 @@
+#include "hotkeys/ControlClicker.h"
+
+#include <QAbstractButton>
+#include <QWidget>
+
+namespace vellmora {
+
+bool WidgetControlClicker::ClickControl(const QString& objectName) {
+  auto* button = root_.findChild<QAbstractButton*>(objectName);
+  if (button == nullptr) {
+    return false;
+  }
+  button->click();
+  return true;
+}
+
+}  // namespace vellmora

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace vellmora {
+
+// Clicks the window's controls by their objectName, for the hotkeys.
+class ControlClicker {
+ public:
+  virtual ~ControlClicker() = default;
+
+  // Runs the control's click now, exactly as a mouse click on it does; false,
+  // and nothing happens, when the window holds no such control (yet).
+  virtual bool ClickControl(const QString& objectName) = 0;
+};
+
+// Finds the button or check box among the descendants of `root` and clicks it
+// (QAbstractButton::click: a check box toggles and emits clicked; a disabled
+// control ignores the click, as it ignores the mouse).
+class WidgetControlClicker final : public ControlClicker {
+ public:
+  explicit WidgetControlClicker(QWidget& root) : root_(root) {}
+
+  bool ClickControl(const QString& objectName) override;
+
+ private:
+  QWidget& root_;
+};
+
+}  // namespace vellmora
