@@ -22,6 +22,7 @@
 #include "app/AppContext.h"
 #include "app/MainWindow.h"
 #include "platform/SystemPlatform.h"
+#include "tests/hotkeys/PlayerKeys.h"
 #include "tests/support/ProcMem.h"
 #include "tests/support/SimProcess.h"
 
@@ -200,13 +201,17 @@ TEST_F(BattleE2ETest, PartyJingStaysAtMaximumUnderTheEnemiesBlows) {
     return true;
   };
   Click(QStringLiteral("选择框114"));  // the whole party
-  Click(QStringLiteral("选择框101"));  // Alt+F2
+  test::PlayerKeys keys;
+  ASSERT_TRUE(keys.FocusGame(*context_)) << "the hotkeys did not come on with the game in front";
+  keys.Press({XK_Alt_L, XK_F2});
+  ASSERT_TRUE(Control<QCheckBox>(QStringLiteral("选择框101"))->isChecked());
   ASSERT_TRUE(WaitUntil(allAtMaximum, 3000));
   // The stand-in's enemies strike; the lock puts 精 back within half a second.
   ASSERT_TRUE(WaitUntil([&] { return !allAtMaximum(); }, 20000)) << "the enemies never struck";
   EXPECT_TRUE(WaitUntil(allAtMaximum, 3000));
 
-  Click(QStringLiteral("选择框101"));
+  keys.Press({XK_Alt_L, XK_F2});
+  EXPECT_FALSE(Control<QCheckBox>(QStringLiteral("选择框101"))->isChecked());
   EXPECT_TRUE(WaitUntil([&] { return !allAtMaximum(); }, 20000))
       << "without the lock the blows stay";
 }
@@ -214,7 +219,10 @@ TEST_F(BattleE2ETest, PartyJingStaysAtMaximumUnderTheEnemiesBlows) {
 TEST_F(BattleE2ETest, FavourableStatusesStayOnWhileTheBattleCountsThemDown) {
   Control<QLineEdit>(QStringLiteral("编辑框200"))->setText(QStringLiteral("2"));
   Click(QStringLiteral("选择框97"));
-  Click(QStringLiteral("选择框93"));  // Shift+F11
+  test::PlayerKeys keys;
+  ASSERT_TRUE(keys.FocusGame(*context_)) << "the hotkeys did not come on with the game in front";
+  keys.Press({XK_Shift_L, XK_F11});
+  ASSERT_TRUE(Control<QCheckBox>(QStringLiteral("选择框93"))->isChecked());
   const auto allOn = [&] {
     for (int slot = 0; slot < 5; ++slot) {
       for (int status : kFavourable) {
@@ -248,7 +256,10 @@ TEST_F(BattleE2ETest, AutoDeathInflictsEverythingAndHoldsTheGauges) {
     }
   }
   ASSERT_FALSE(living.empty());
-  Click(QStringLiteral("选择框111"));  // Shift+2
+  test::PlayerKeys keys;
+  ASSERT_TRUE(keys.FocusGame(*context_)) << "the hotkeys did not come on with the game in front";
+  keys.Press({XK_Shift_L, XK_2});
+  ASSERT_TRUE(Control<QCheckBox>(QStringLiteral("选择框111"))->isChecked());
   EXPECT_FALSE(Control(QStringLiteral("选择框108"))->isEnabled());
 
   // Each living enemy carries every harmful status before the battle kills it.

@@ -18,6 +18,7 @@
 #include "app/MainWindow.h"
 #include "app/NumberEdit.h"
 #include "platform/SystemPlatform.h"
+#include "tests/hotkeys/PlayerKeys.h"
 #include "tests/support/ProcMem.h"
 #include "tests/support/SimProcess.h"
 
@@ -128,7 +129,9 @@ TEST_F(PartyE2ETest, JingLockKeepsTheChosenMemberAtMaximumWhileTheStandInDrains)
   const int32_t maximum = ReadI32(pid, Member(3) + kJingMax);
   ASSERT_LT(ReadI32(pid, Member(3) + kJing), maximum);
 
-  Find<QCheckBox>("选择框98")->click();
+  test::PlayerKeys keys;
+  ASSERT_TRUE(keys.FocusGame(context_)) << "the hotkeys did not come on with the game in front";
+  keys.Press({XK_Alt_L, XK_F1});
   ASSERT_TRUE(Find<QCheckBox>("选择框98")->isChecked());
   ASSERT_TRUE(WaitUntil([&] { return ReadI32(pid, Member(3) + kJing) == maximum; }, 3000));
   // Between two lock ticks the fog takes a little; it never gets further.
@@ -139,7 +142,7 @@ TEST_F(PartyE2ETest, JingLockKeepsTheChosenMemberAtMaximumWhileTheStandInDrains)
   // The unchosen member keeps losing 精.
   EXPECT_LT(ReadI32(pid, Member(1) + kJing), otherStart);
 
-  Find<QCheckBox>("选择框98")->click();
+  keys.Press({XK_Alt_L, XK_F1});
   EXPECT_FALSE(Find<QCheckBox>("选择框98")->isChecked());
   EXPECT_TRUE(WaitUntil([&] { return ReadI32(pid, Member(3) + kJing) < maximum - 60; }, 5000));
 }
