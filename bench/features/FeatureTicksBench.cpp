@@ -1,0 +1,120 @@
+// CPU cost of the pages' timer ticks against the running stand-in (in battle, the party
+// draining), and the modifier's CPU share with every refresh and every lock running.
+//
+// The window is built as the tool builds it, off screen; the session is pointed at the
+// stand-in directly, so no display is needed for the ticks themselves.
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <QThread>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AppContext.h"
+#include "app/MainWindow.h"
+#include "core/FormTimer.h"
+#include "platform/SystemPlatform.h"
+#include "tests/support/SimProcess.h"
+
+namespace {
+
+struct Harness {
+  vellmora::test::SimProcess sim;
+  std::unique_ptr<vellmora::AppContext> context;
+  std::unique_ptr<vellmora::MainWindow> window;
+};
+Harness* harness = nullptr;
+
+void Tick(benchmark::State& state, vellmora::FormTimer* timer) {
+  for (auto _ : state) {
+    emit timer->ticked();
+  }
+}
+
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Every lock and switch on, every refresh running: the share of one core over `seconds`.
+void MeasureCpuShareWithEverythingOn(double seconds) {
+  vellmora::RefreshTimers& refresh = harness->context->refreshTimers;
+  for (vellmora::FormTimer* timer : {&refresh.attributes(), &refresh.roster(), &refresh.battle(),
+                                     &refresh.titles(), &refresh.misc()}) {
+    timer->setPeriod(1000);
+  }
+  int locks = 0;
+  for (vellmora::FormTimer* timer : harness->window->findChildren<vellmora::FormTimer*>()) {
+    if (timer->objectName() != QStringLiteral("时钟1") && timer->period() == 0) {
+      timer->setPeriod(500);
+      ++locks;
+    }
+  }
+  const double cpuBefore = CpuSeconds();
+  QElapsedTimer wall;
+  wall.start();
+  QEventLoop loop;  // the window's own loop: asleep between ticks
+  QTimer::singleShot(static_cast<int>(seconds * 1000), &loop, &QEventLoop::quit);
+  loop.exec();
+  const double share = (CpuSeconds() - cpuBefore) / (wall.elapsed() / 1000.0) * 100.0;
+  std::printf("CPU share, %d locks and 5 refresh timers on, %.0f s: %.3f %% of one core\n", locks,
+              seconds, share);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<char*> arguments(argv, argv + argc);
+  char platformOption[] = "-platform";
+  char offscreen[] = "offscreen";
+  arguments.insert(arguments.begin() + 1, {platformOption, offscreen});
+  int argumentCount = static_cast<int>(arguments.size());
+  QApplication application(argumentCount, arguments.data());
+  benchmark::Initialize(&argumentCount, arguments.data());
+
+  Harness h;
+  harness = &h;
+  vellmora::test::SimLaunch launch;
+  launch.headless = true;
+  launch.arguments = {"--battle", "--drain", "--seed", "7"};
+  if (!h.sim.Start(launch)) {
+    std::fprintf(stderr, "cannot start vellmora-sim: %s\n", h.sim.error().c_str());
+    return 1;
+  }
+  h.context = std::make_unique<vellmora::AppContext>(vellmora::CreateSystemPlatform());
+  h.window = std::make_unique<vellmora::MainWindow>(*h.context);
+  h.window->attachTimer().setPeriod(0);  // the headless stand-in has no window to find
+  h.context->session.TargetPid = h.sim.pid();
+  h.context->session.addresses.Resolve(h.context->memory, h.sim.pid());
+
+  vellmora::RefreshTimers& refresh = h.context->refreshTimers;
+  benchmark::RegisterBenchmark("时钟2 attribute refresh", Tick, &refresh.attributes());
+  benchmark::RegisterBenchmark("时钟6 roster refresh", Tick, &refresh.roster());
+  benchmark::RegisterBenchmark("时钟9 battle refresh", Tick, &refresh.battle());
+  benchmark::RegisterBenchmark("时钟45 titles refresh", Tick, &refresh.titles());
+  for (const char* group : {"分组框8", "分组框33", "分组框7", "分组框6"}) {
+    auto* box = h.window->findChild<QWidget*>(QString::fromUtf8(group));
+    if (!box) {
+      continue;
+    }
+    for (vellmora::FormTimer* timer :
+         box->findChildren<vellmora::FormTimer*>(QString(), Qt::FindDirectChildrenOnly)) {
+      const std::string name =
+          std::string(group) + " lock " + timer->objectName().toStdString();
+      benchmark::RegisterBenchmark(name.c_str(), Tick, timer);
+    }
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  MeasureCpuShareWithEverythingOn(10.0);
+  benchmark::Shutdown();
+  return 0;
+}
