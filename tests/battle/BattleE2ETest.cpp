@@ -22,6 +22,7 @@
 #include "app/AppContext.h"
 #include "app/MainWindow.h"
 #include "platform/SystemPlatform.h"
+#include "tests/e2e/E2ESupport.h"
 #include "tests/hotkeys/PlayerKeys.h"
 #include "tests/support/ProcMem.h"
 #include "tests/support/SimProcess.h"
@@ -37,18 +38,7 @@ constexpr uint32_t kActionStride = 0x28;
 constexpr std::array<int, 9> kFavourable{5, 7, 9, 11, 19, 20, 21, 22, 25};
 constexpr std::array<int, 17> kHarmful{0, 1, 2, 3, 4, 6, 8, 10, 12, 13, 14, 15, 16, 17, 18, 23, 24};
 
-bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!condition()) {
-    if (clock.elapsed() > timeoutMs) {
-      return false;
-    }
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(10);
-  }
-  return true;
-}
+using test::WaitUntil;
 
 class BattleE2ETest : public ::testing::Test {
  protected:
@@ -325,14 +315,5 @@ TEST_F(BattleE2ETest, PartyOnlyLockKeepsValuesAtLeastAtTheLockValue) {
 }  // namespace vellmora
 
 int main(int argc, char* argv[]) {
-  // The modifier's own window stays off screen; only the stand-in needs the display. The
-  // platform is chosen by argument, not environment, which the stand-in would inherit.
-  std::vector<char*> arguments(argv, argv + argc);
-  char platformOption[] = "-platform";
-  char offscreen[] = "offscreen";
-  arguments.insert(arguments.begin() + 1, {platformOption, offscreen});
-  int argumentCount = static_cast<int>(arguments.size());
-  QApplication application(argumentCount, arguments.data());
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  return vellmora::test::RunOffscreenTests(argc, argv);
 }

@@ -21,6 +21,7 @@
 #include "app/AppContext.h"
 #include "app/MainWindow.h"
 #include "platform/SystemPlatform.h"
+#include "tests/e2e/E2ESupport.h"
 #include "tests/support/ProcMem.h"
 #include "tests/support/SimProcess.h"
 
@@ -45,18 +46,7 @@ test::SimLaunch WithArguments(std::vector<std::string> arguments) {
   return launch;
 }
 
-bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!condition()) {
-    if (clock.elapsed() > timeoutMs) {
-      return false;
-    }
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(10);
-  }
-  return true;
-}
+using test::WaitUntil;
 
 class AttachE2ETest : public ::testing::Test {
  protected:
@@ -231,14 +221,5 @@ TEST_F(AttachE2ETest, PermissionChildSeesRefusal) {
 }  // namespace vellmora
 
 int main(int argc, char* argv[]) {
-  // The modifier's own window stays off screen; only the stand-in needs the display. The
-  // platform is chosen by argument, not environment, which the stand-in would inherit.
-  std::vector<char*> arguments(argv, argv + argc);
-  char platformOption[] = "-platform";
-  char offscreen[] = "offscreen";
-  arguments.insert(arguments.begin() + 1, {platformOption, offscreen});
-  int argumentCount = static_cast<int>(arguments.size());
-  QApplication application(argumentCount, arguments.data());
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  return vellmora::test::RunOffscreenTests(argc, argv);
 }

@@ -22,6 +22,7 @@
 #include "hotkeys/WaitPumping.h"
 #include "platform/linux/LinuxDesktop.h"
 #include "platform/linux/keyboard/LinuxKeyboard.h"
+#include "tests/e2e/E2ESupport.h"
 #include "tests/hotkeys/XTestHands.h"
 #include "tests/linux/X11TestWindows.h"
 #include "tests/support/SimProcess.h"
@@ -227,15 +228,5 @@ TEST_F(GameHotkeyE2ETest, APressOnTheGameClicksOnceAndNothingFiresElsewhere) {
 }  // namespace vellmora
 
 int main(int argc, char* argv[]) {
-  // The tool's widgets stay off screen; only the stand-in and the test's own
-  // window need the display. The platform is chosen by argument, not by the
-  // environment, which the stand-in would inherit.
-  std::vector<char*> arguments(argv, argv + argc);
-  char platformOption[] = "-platform";
-  char offscreen[] = "offscreen";
-  arguments.insert(arguments.begin() + 1, {platformOption, offscreen});
-  int argumentCount = static_cast<int>(arguments.size());
-  QApplication application(argumentCount, arguments.data());
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  return vellmora::test::RunOffscreenTests(argc, argv);
 }

@@ -17,23 +17,11 @@
 
 #include "app/AppContext.h"
 #include "core/AttachMonitor.h"
+#include "tests/e2e/E2ESupport.h"
 #include "tests/hotkeys/XTestHands.h"
 #include "tests/linux/X11TestWindows.h"
 
 namespace vellmora::test {
-
-inline bool PumpUntil(const std::function<bool()>& condition, int timeoutMs) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!condition()) {
-    if (clock.elapsed() > timeoutMs) {
-      return false;
-    }
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(5);
-  }
-  return true;
-}
 
 class PlayerKeys {
  public:
@@ -50,7 +38,7 @@ class PlayerKeys {
       return false;
     }
     windows_->Focus(static_cast<uint32_t>(window));
-    return PumpUntil(
+    return WaitUntil(
         [&] {
           const auto& records = context.hotkeys.records();
           return std::any_of(records.begin(), records.end(),
@@ -73,14 +61,7 @@ class PlayerKeys {
   }
 
  private:
-  static void Pump(int milliseconds) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < milliseconds) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-      QThread::msleep(2);
-    }
-  }
+  static void Pump(int milliseconds) { RunFor(milliseconds); }
 
   std::unique_ptr<X11TestWindows> windows_;
   XTestHands hands_;

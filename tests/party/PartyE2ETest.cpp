@@ -18,6 +18,7 @@
 #include "app/MainWindow.h"
 #include "app/NumberEdit.h"
 #include "platform/SystemPlatform.h"
+#include "tests/e2e/E2ESupport.h"
 #include "tests/hotkeys/PlayerKeys.h"
 #include "tests/support/ProcMem.h"
 #include "tests/support/SimProcess.h"
@@ -39,23 +40,10 @@ uint32_t Member(int m) {
   return kParty + static_cast<uint32_t>(m) * kStride;
 }
 
-bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!condition()) {
-    if (clock.elapsed() > timeoutMs) {
-      return false;
-    }
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(10);
-  }
-  return true;
-}
+using test::WaitUntil;
 
 // Lets the window run (its timers tick) for a while.
-void RunFor(int ms) {
-  WaitUntil([] { return false; }, ms);
-}
+using test::RunFor;
 
 int32_t ReadI32(pid_t pid, uint32_t address) {
   const auto value = test::ReadU32(pid, address);
@@ -187,14 +175,5 @@ TEST_F(PartyE2ETest, ChoosingALeaderMovesTheFlagsAndTheLeaderObject) {
 }  // namespace vellmora
 
 int main(int argc, char* argv[]) {
-  // The modifier's window stays off screen; only the stand-in needs the display. The platform
-  // is chosen by argument, not environment, which the stand-in would inherit.
-  std::vector<char*> arguments(argv, argv + argc);
-  char platformOption[] = "-platform";
-  char offscreen[] = "offscreen";
-  arguments.insert(arguments.begin() + 1, {platformOption, offscreen});
-  int argumentCount = static_cast<int>(arguments.size());
-  QApplication application(argumentCount, arguments.data());
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  return vellmora::test::RunOffscreenTests(argc, argv);
 }

@@ -1,0 +1,40 @@
+#include "tests/e2e/E2ESupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <vector>
+
+namespace vellmora::test {
+
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!condition()) {
+    if (clock.elapsed() > timeoutMs) {
+      return false;
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(5);
+  }
+  return true;
+}
+
+void RunFor(int milliseconds) {
+  WaitUntil([] { return false; }, milliseconds);
+}
+
+int RunOffscreenTests(int argc, char* argv[]) {
+  std::vector<char*> arguments(argv, argv + argc);
+  char platformOption[] = "-platform";
+  char offscreen[] = "offscreen";
+  arguments.insert(arguments.begin() + 1, {platformOption, offscreen});
+  int argumentCount = static_cast<int>(arguments.size());
+  QApplication application(argumentCount, arguments.data());
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
+
+}  // namespace vellmora::test

@@ -1,0 +1,20 @@
+#pragma once
+
+// What every end-to-end test of the window needs: waiting while the window's event loop
+// runs, and a main() that keeps the tool's own widgets off screen.
+
+#include <functional>
+
+namespace vellmora::test {
+
+// Runs the event loop until `condition` holds; false when `timeoutMs` passed first.
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs);
+// Runs the event loop for `milliseconds`.
+void RunFor(int milliseconds);
+
+// Starts Qt with the off-screen platform (chosen by argument, not by the environment,
+// which the stand-in would inherit: only the stand-in needs the display) and runs the
+// GoogleTest tests.
+int RunOffscreenTests(int argc, char* argv[]);
+
+}  // namespace vellmora::test
