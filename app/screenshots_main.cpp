@@ -38,6 +38,13 @@ int main(int argc, char* argv[]) {
     QThread::msleep(20);
   }
 
+  // One full round of the one-second refreshes, so every page shows the game's values.
+  QElapsedTimer firstRefresh;
+  firstRefresh.start();
+  while (firstRefresh.elapsed() < 1300) {
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
+
   QTabWidget& pages = window.pages();
   for (int page = 0; page < pages.count(); ++page) {
     pages.setCurrentIndex(page);
