@@ -10,11 +10,12 @@ mkdir -p "$SCREENS"
 
 pids=()
 cleanup() {
-  local pid
-  for pid in "${pids[@]}"; do
-    kill "$pid" 2>/dev/null || true
+  # The programs first, the display they run on last.
+  local i
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    kill "${pids[i]}" 2>/dev/null || true
+    wait "${pids[i]}" 2>/dev/null || true
   done
-  wait 2>/dev/null || true
 }
 trap cleanup EXIT
 
