@@ -182,14 +182,26 @@ TEST_F(AttachE2ETest, ForeignUsersGameShowsThePermissionStatus) {
     envp.push_back(entry.data());
   }
   envp.push_back(nullptr);
-  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  // The unprivileged user may not reach the build folder (a clone under root's home):
+  // it runs a copy of this program from a folder of its own.
+  namespace fs = std::filesystem;
+  const fs::path copyFolder =
+      fs::temp_directory_path() / ("vellmora-permission-" + std::to_string(getpid()));
+  fs::create_directories(copyFolder);
+  const fs::path copy = copyFolder / "AttachE2ETest";
+  fs::copy_file(fs::read_symlink("/proc/self/exe"), copy, fs::copy_options::overwrite_existing);
+  fs::permissions(copyFolder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+  const std::string self = copy.string();
   std::string filter = "--gtest_filter=AttachE2ETest.PermissionChildSeesRefusal";
   std::array<char*, 3> argv{const_cast<char*>(self.c_str()), filter.data(), nullptr};
 
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) {
+    if (chdir("/") != 0 || setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) {
       _exit(90);
     }
     execve(self.c_str(), argv.data(), envp.data());
@@ -197,6 +209,7 @@ TEST_F(AttachE2ETest, ForeignUsersGameShowsThePermissionStatus) {
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
+  fs::remove_all(copyFolder);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_NE(WEXITSTATUS(status), 90) << "could not become the unprivileged user";
   EXPECT_NE(WEXITSTATUS(status), 91) << "the unprivileged user cannot run the test program";
