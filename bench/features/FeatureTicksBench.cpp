@@ -10,8 +10,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTimer>
 #include <QThread>
+#include <QTimer>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -96,6 +96,16 @@ int main(int argc, char** argv) {
   h.context->session.TargetPid = h.sim.pid();
   h.context->session.addresses.Resolve(h.context->memory, h.sim.pid());
 
+  // All six enemy slots present and alive, so every quick operation has its full work.
+  const vellmora::TargetMemory& memory = h.context->memory;
+  const uint32_t battle = static_cast<uint32_t>(memory.ReadInt32(h.sim.pid(), 0xC01CE8));
+  const uint32_t units =
+      static_cast<uint32_t>(memory.ReadInt32(h.sim.pid(), battle + 0x10)) + 0x24c;
+  for (uint32_t slot = 5; slot <= 10; ++slot) {
+    memory.WriteInt32(h.sim.pid(), units + slot * 0x410 + 4, 5000);  // maximum 精
+    memory.WriteInt32(h.sim.pid(), units + slot * 0x410, 5000);      // 精
+  }
+
   vellmora::RefreshTimers& refresh = h.context->refreshTimers;
   benchmark::RegisterBenchmark("时钟2 attribute refresh", Tick, &refresh.attributes());
   benchmark::RegisterBenchmark("时钟6 roster refresh", Tick, &refresh.roster());
@@ -108,8 +118,7 @@ int main(int argc, char** argv) {
     }
     for (vellmora::FormTimer* timer :
          box->findChildren<vellmora::FormTimer*>(QString(), Qt::FindDirectChildrenOnly)) {
-      const std::string name =
-          std::string(group) + " lock " + timer->objectName().toStdString();
+      const std::string name = std::string(group) + " lock " + timer->objectName().toStdString();
       benchmark::RegisterBenchmark(name.c_str(), Tick, timer);
     }
   }
