@@ -6,6 +6,7 @@
 #include <QStandardItemModel>
 #include <QTreeWidget>
 
+#include "app/FormNames.h"
 #include "data/catalogues/Catalogues.h"
 
 namespace vellmora {
@@ -25,13 +26,7 @@ struct Row {
 
 class ControlFinder {
  public:
-  explicit ControlFinder(QWidget& window) {
-    for (QWidget* control : window.findChildren<QWidget*>()) {
-      if (!control->objectName().isEmpty()) {
-        byName_.insert(control->objectName(), control);
-      }
-    }
-  }
+  explicit ControlFinder(const QWidget& window) : byName_(ControlsByName(window)) {}
   QWidget* Find(const QString& name) const { return byName_.value(name, nullptr); }
 
  private:
@@ -42,7 +37,7 @@ QStringList NumberedNames(const char* prefix, std::initializer_list<std::pair<in
   QStringList names;
   for (const auto& [first, last] : runs) {
     for (int n = first; n <= last; ++n) {
-      names << QString::fromUtf8(prefix) + QString::number(n);
+      names << FormName(prefix, n);
     }
   }
   return names;

@@ -1,6 +1,6 @@
 #include "app/ControlTables.h"
 
-#include <QHash>
+#include "app/FormNames.h"
 
 namespace vellmora {
 
@@ -58,20 +58,14 @@ QStringList ControlTables::MemberNames(ControlTable table) {
       break;
     }
     for (int number = run.first; number <= run.last; ++number) {
-      names << QString::fromUtf8(run.prefix) + QString::number(number);
+      names << FormName(run.prefix, number);
     }
   }
   return names;
 }
 
 void ControlTables::Fill(const QWidget& window) {
-  // One walk of the window's controls, then a lookup per entry.
-  QHash<QString, QWidget*> byName;
-  for (QWidget* control : window.findChildren<QWidget*>()) {
-    if (!control->objectName().isEmpty()) {
-      byName.insert(control->objectName(), control);
-    }
-  }
+  const QHash<QString, QWidget*> byName = ControlsByName(window);
   for (int t = 0; t < kControlTableCount; ++t) {
     const QStringList names = MemberNames(static_cast<ControlTable>(t));
     auto& entries = entries_[t];

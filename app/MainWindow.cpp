@@ -164,15 +164,6 @@ void MainWindow::connectWidgets() {
   }
 }
 
-bool MainWindow::ClickControl(const QString& objectName) {
-  auto* control = findChild<QAbstractButton*>(objectName);
-  if (!control) {
-    return false;
-  }
-  control->click();
-  return true;
-}
-
 void MainWindow::OnWindowCreated() {
   Session& session = context_.session;
 
@@ -226,13 +217,13 @@ void MainWindow::OnPageChanged(int page) {
   if (page == kSkillsEquipmentPage) {
     auto* firstSkill = findChild<QComboBox*>(QStringLiteral("组合框21"));
     if (firstSkill && !firstSkill->isEnabled()) {
-      ClickControl(QStringLiteral("超级按钮20"));
-      ClickControl(QStringLiteral("超级按钮68"));
+      clicker_.ClickControl(QStringLiteral("超级按钮20"));
+      clicker_.ClickControl(QStringLiteral("超级按钮68"));
     }
   } else if (page == kOtherPage && isEmpty("编辑框219")) {
-    ClickControl(QStringLiteral("超级按钮58"));
+    clicker_.ClickControl(QStringLiteral("超级按钮58"));
   } else if (page == kTitlesPage && isEmpty("称号编辑框1")) {
-    ClickControl(QStringLiteral("超级按钮15"));
+    clicker_.ClickControl(QStringLiteral("超级按钮15"));
   }
 }
 

@@ -34,10 +34,6 @@ class MainWindow final : public QMainWindow {
   FormTimer& attachTimer() { return attachTimer_; }
   QTabWidget& pages() { return *pages_; }
 
-  // Runs a control's click handler, as the page-change rules and the hotkeys do.
-  // False when the window has no such button or check box.
-  bool ClickControl(const QString& objectName);
-
  private:
   void createWidgets(std::span<const FeatureGroup> groups);
   void createPageGroups(std::span<const FeatureGroup> groups);

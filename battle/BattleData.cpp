@@ -3,6 +3,7 @@
 #include <QComboBox>
 
 #include "app/AppContext.h"
+#include "app/PartyMembers.h"
 
 namespace vellmora::battle {
 
@@ -41,30 +42,8 @@ uint32_t Battle::UnitAddr(uint32_t unitArray, int slot) const {
   return unitArray + static_cast<uint32_t>(slot) * context_.session.BattleUnitStride;
 }
 
-bool Battle::InActiveParty(int slot) const {
-  return context_.memory.ReadByte(
-             context_.session.TargetPid,
-             context_.session.addresses.PartyMemberFlagsAddr + static_cast<uint32_t>(slot)) == 1;
-}
-
 std::vector<int> Battle::PartySlots(const QComboBox& unitChooser, bool wholeParty) const {
-  int first = 0;
-  int last = 0;
-  if (wholeParty) {
-    last = kPartySlotCount - 1;
-  } else {
-    const int selected = unitChooser.currentIndex();
-    if (selected >= 0 && selected < kPartySlotCount) {
-      first = last = selected;
-    }
-  }
-  std::vector<int> chosen;
-  for (int slot = first; slot <= last; ++slot) {
-    if (InActiveParty(slot)) {
-      chosen.push_back(slot);
-    }
-  }
-  return chosen;
+  return LockedMembers(context_.memory, context_.session, unitChooser.currentIndex(), wholeParty);
 }
 
 bool Battle::IsLiving(uint32_t unit) const {

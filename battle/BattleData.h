@@ -77,8 +77,6 @@ class Battle {
     return actionArray + static_cast<uint32_t>(slot) * kActionEntryStride;
   }
 
-  // Whether party member `slot` takes part in the active party (its membership byte is 1).
-  bool InActiveParty(int slot) const;
   // The party slots an operation acts on: all five when `wholeParty`, else the selected unit
   // when it is a party slot, else slot 0; members outside the active party are left out.
   std::vector<int> PartySlots(const QComboBox& unitChooser, bool wholeParty) const;

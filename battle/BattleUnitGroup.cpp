@@ -10,9 +10,11 @@
 #include <QVBoxLayout>
 
 #include "app/AppContext.h"
+#include "app/FormNames.h"
 #include "app/Lock.h"
 #include "app/NumberEdit.h"
 #include "app/NumberEntry.h"
+#include "app/PartyMembers.h"
 #include "battle/PartyBattleGroup.h"
 #include "battle/QuickOperationsGroup.h"
 #include "core/FormTimer.h"
@@ -21,8 +23,6 @@ namespace vellmora {
 
 namespace {
 
-constexpr const char* kUnitNames[battle::kUnitCount] = {
-    "沐川", "苏棠", "芷萝", "岚汐", "墨崖", "敌人1", "敌人2", "敌人3", "敌人4", "敌人5", "敌人6"};
 constexpr const char* kVitalsCaptions[3] = {"精", "气", "神"};
 // Each lock keeps a value at the field of this offset (its maximum follows it).
 constexpr uint32_t kVitalsOffsets[3] = {0x00, 0x08, 0x10};
@@ -35,10 +35,6 @@ constexpr int kFirstStatusBox = 52;
 constexpr int kLeftStatusRows = 9;  // statuses 0 to 8 on the left, 9 to 25 on the right
 constexpr int kVitalsWidth = 64;
 constexpr int kCounterWidth = 44;
-
-QString Name(const char* prefix, int number) {
-  return QString::fromUtf8(prefix) + QString::number(number);
-}
 
 }  // namespace
 
@@ -57,8 +53,11 @@ void BattleUnitGroup::createWidgets() {
   unitLabel->setObjectName(QStringLiteral("透明标签190"));
   unitChooser_ = new QComboBox(this);
   unitChooser_->setObjectName(QStringLiteral("组合框188"));
-  for (const char* name : kUnitNames) {
-    unitChooser_->addItem(QString::fromUtf8(name));
+  for (const QString& member : kPartyMemberNames) {
+    unitChooser_->addItem(member);
+  }
+  for (int enemy = 1; enemy <= battle::kUnitCount - battle::kFirstEnemySlot; ++enemy) {
+    unitChooser_->addItem(FormName("敌人", enemy));
   }
   selection_.chooser = unitChooser_;
   statusTurnsEdit_ = new QLineEdit(QStringLiteral("5"), this);
@@ -78,16 +77,16 @@ void BattleUnitGroup::createWidgets() {
   unitGrid->addWidget(wholePartyBox_, 1, 0, 1, 5);
   for (int lock = 0; lock < kLockCount; ++lock) {
     partyLockBoxes_[lock] = new QCheckBox(QString::fromUtf8(kVitalsCaptions[lock]), this);
-    partyLockBoxes_[lock]->setObjectName(Name("选择框", kPartyLockBoxes[lock]));
+    partyLockBoxes_[lock]->setObjectName(FormName("选择框", kPartyLockBoxes[lock]));
     enemyLockBoxes_[lock] = new QCheckBox(this);
-    enemyLockBoxes_[lock]->setObjectName(Name("选择框", kEnemyLockBoxes[lock]));
-    partyLockTimers_[lock] = new FormTimer(Name("时钟", kPartyLockTimers[lock]), 0, this);
-    enemyLockTimers_[lock] = new FormTimer(Name("时钟", kEnemyLockTimers[lock]), 0, this);
+    enemyLockBoxes_[lock]->setObjectName(FormName("选择框", kEnemyLockBoxes[lock]));
+    partyLockTimers_[lock] = new FormTimer(FormName("时钟", kPartyLockTimers[lock]), 0, this);
+    enemyLockTimers_[lock] = new FormTimer(FormName("时钟", kEnemyLockTimers[lock]), 0, this);
     const int row = 2 + lock;
     unitGrid->addWidget(partyLockBoxes_[lock], row, 0);
     for (int column = 0; column < 2; ++column) {
       const int index = 2 * lock + column;
-      valueEdits_[index] = new NumberEdit(Name("编辑框", kFirstValueEdit + index), this);
+      valueEdits_[index] = new NumberEdit(FormName("编辑框", kFirstValueEdit + index), this);
       valueEdits_[index]->setMaximumWidth(kVitalsWidth);
       unitGrid->addWidget(valueEdits_[index], row, 1 + column);
     }
@@ -97,9 +96,9 @@ void BattleUnitGroup::createWidgets() {
   auto* statusGrid = new QGridLayout;
   for (int status = 0; status < battle::kStatusCount; ++status) {
     statusBoxes_[status] = new QCheckBox(battle::StatusCaption(status), this);
-    statusBoxes_[status]->setObjectName(Name("选择框", kFirstStatusBox + status));
+    statusBoxes_[status]->setObjectName(FormName("选择框", kFirstStatusBox + status));
     const int index = kVitalsCount + status;
-    valueEdits_[index] = new NumberEdit(Name("编辑框", kFirstValueEdit + index), this);
+    valueEdits_[index] = new NumberEdit(FormName("编辑框", kFirstValueEdit + index), this);
     valueEdits_[index]->setMaximumWidth(kCounterWidth);
     const bool left = status < kLeftStatusRows;
     const int row = left ? status : status - kLeftStatusRows;

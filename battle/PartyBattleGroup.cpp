@@ -6,6 +6,7 @@
 #include <QLineEdit>
 
 #include "app/AppContext.h"
+#include "app/FormNames.h"
 #include "app/Lock.h"
 #include "app/NumberEdit.h"
 #include "app/NumberEntry.h"
@@ -23,10 +24,6 @@ constexpr int kFirstValueEdit = 191;
 constexpr int kValueWidth = 64;
 // A value this far below the lock value counts as below it.
 constexpr double kBelowTolerance = 0.0000001;
-
-QString Name(const char* prefix, int number) {
-  return QString::fromUtf8(prefix) + QString::number(number);
-}
 
 }  // namespace
 
@@ -56,9 +53,9 @@ void PartyBattleGroup::createWidgets() {
   grid->addWidget(lockValueEdit_, 0, 3);
   for (int value = 0; value < kValueCount; ++value) {
     lockBoxes_[value] = new QCheckBox(QString::fromUtf8(kLockCaptions[value]), this);
-    lockBoxes_[value]->setObjectName(Name("选择框", kFirstLockBox + value));
-    lockTimers_[value] = new FormTimer(Name("时钟", kFirstLockTimer + value), 0, this);
-    valueEdits_[value] = new NumberEdit(Name("编辑框", kFirstValueEdit + value), this);
+    lockBoxes_[value]->setObjectName(FormName("选择框", kFirstLockBox + value));
+    lockTimers_[value] = new FormTimer(FormName("时钟", kFirstLockTimer + value), 0, this);
+    valueEdits_[value] = new NumberEdit(FormName("编辑框", kFirstValueEdit + value), this);
     valueEdits_[value]->setMaximumWidth(kValueWidth);
     const int row = 1 + value / 2;
     const int column = 2 * (value % 2);

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "app/AppContext.h"
+#include "app/FormNames.h"
 #include "app/Lock.h"
 #include "app/NumberEntry.h"
 #include "core/FormTimer.h"
@@ -55,10 +56,6 @@ constexpr int kHoldGaugesDown = 15;  // "打不还手"
 constexpr int kAutoDeath = 18;       // "自动死亡"
 constexpr int kSwitchColumns = 3;
 
-QString Name(const char* prefix, int number) {
-  return QString::fromUtf8(prefix) + QString::number(number);
-}
-
 }  // namespace
 
 QuickOperationsGroup::QuickOperationsGroup(AppContext& context, const battle::Battle& battle,
@@ -99,8 +96,8 @@ void QuickOperationsGroup::createWidgets() {
   for (int index = 0; index < kSwitchCount; ++index) {
     const QuickSwitch& quick = kSwitches[index];
     switches_[index] = new QCheckBox(QString::fromUtf8(quick.caption), this);
-    switches_[index]->setObjectName(Name("选择框", quick.box));
-    timers_[index] = new FormTimer(Name("时钟", quick.timer), 0, this);
+    switches_[index]->setObjectName(FormName("选择框", quick.box));
+    timers_[index] = new FormTimer(FormName("时钟", quick.timer), 0, this);
     const bool party = index < kPartySwitchCount;
     const int place = party ? index : index - kPartySwitchCount;
     if (!party && place == 0) {

@@ -27,20 +27,20 @@ AffinityGroup::AffinityGroup(AppContext& context, QWidget* parent)
 
 void AffinityGroup::createWidgets() {
   auto* grid = new QGridLayout(this);
-  for (int member = 0; member < party::kMemberCount; ++member) {
-    buttons_[member] = new QPushButton(party::kMemberNames[member], this);
+  for (int member = 0; member < kPartyMemberCount; ++member) {
+    buttons_[member] = new QPushButton(kPartyMemberNames[member], this);
     buttons_[member]->setObjectName(QString::fromUtf8(kButtonNames[member]));
     boxes_[member] = new NumberEdit(QStringLiteral("编辑框%1").arg(58 + member), this);
     boxes_[member]->setMaximumWidth(70);
     grid->addWidget(buttons_[member], member, 0);
     grid->addWidget(boxes_[member], member, 1);
   }
-  grid->setRowStretch(party::kMemberCount, 1);
+  grid->setRowStretch(kPartyMemberCount, 1);
 }
 
 void AffinityGroup::connectWidgets() {
   connect(&context_.refreshTimers.roster(), &FormTimer::ticked, this, &AffinityGroup::RefreshTick);
-  for (int member = 0; member < party::kMemberCount; ++member) {
+  for (int member = 0; member < kPartyMemberCount; ++member) {
     connect(boxes_[member], &NumberEdit::entered, this, [this, member](const QString&, qint64 n) {
       context_.memory.WriteInt32(context_.session.TargetPid,
                                  context_.session.addresses.AffinityAddr + 4 * member, n);
@@ -65,7 +65,7 @@ void AffinityGroup::MakeFavourite(int member) {
 }
 
 void AffinityGroup::RefreshTick() {
-  for (int member = 0; member < party::kMemberCount; ++member) {
+  for (int member = 0; member < kPartyMemberCount; ++member) {
     boxes_[member]->ShowNumber(context_.memory.ReadInt32(
         context_.session.TargetPid, context_.session.addresses.AffinityAddr + 4 * member));
   }

@@ -86,7 +86,7 @@ void AttributesGroup::createWidgets() {
 
   member_ = new QComboBox(this);
   member_->setObjectName(QStringLiteral("组合框1"));
-  for (const QString& name : party::kMemberNames) {
+  for (const QString& name : kPartyMemberNames) {
     member_->addItem(name);
   }
   wholeParty_ = new QCheckBox(QStringLiteral("是否全员锁定"), this);
@@ -290,17 +290,8 @@ void AttributesGroup::RefreshTick() {
 template <typename PerMember>
 void AttributesGroup::ForEachLockedMember(PerMember perMember) const {
   const Session& session = context_.session;
-  int first = 0;
-  int last = party::kMemberCount - 1;
-  if (!wholeParty_->isChecked()) {
-    const int chosen = member_->currentIndex();
-    first = last = (chosen < 0 || chosen >= party::kMemberCount) ? 0 : chosen;
-  }
-  for (int m = first; m <= last; ++m) {
-    if (context_.memory.ReadByte(session.TargetPid, session.addresses.PartyMemberFlagsAddr + m) !=
-        party::kInParty) {
-      continue;
-    }
+  for (int m :
+       LockedMembers(context_.memory, session, member_->currentIndex(), wholeParty_->isChecked())) {
     perMember(session.addresses.PartyAddr + static_cast<uint32_t>(m) * session.PartyStride);
   }
 }

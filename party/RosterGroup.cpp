@@ -38,7 +38,7 @@ const struct {
     {"编辑框233", 0x5504}, {"编辑框234", 0x54F8}, {"编辑框235", 0x5514}, {"编辑框236", 0x54F4}};
 
 QString MemberCaption(int member, bool inParty) {
-  return party::kMemberNames[member] + (inParty ? QStringLiteral("★") : QStringLiteral("☆"));
+  return kPartyMemberNames[member] + (inParty ? QStringLiteral("★") : QStringLiteral("☆"));
 }
 
 }  // namespace
@@ -51,14 +51,14 @@ RosterGroup::RosterGroup(AppContext& context, QWidget* parent)
 
 void RosterGroup::createWidgets() {
   auto* grid = new QGridLayout(this);
-  for (int member = 0; member < party::kMemberCount; ++member) {
-    memberButtons_[member] = new QPushButton(party::kMemberNames[member], this);
+  for (int member = 0; member < kPartyMemberCount; ++member) {
+    memberButtons_[member] = new QPushButton(kPartyMemberNames[member], this);
     memberButtons_[member]->setObjectName(QString::fromUtf8(kMemberButtonNames[member]));
     grid->addWidget(memberButtons_[member], member / 3, member % 3);
   }
   leader_ = new QComboBox(this);
   leader_->setObjectName(QStringLiteral("组合框31"));
-  for (const QString& name : party::kMemberNames) {
+  for (const QString& name : kPartyMemberNames) {
     leader_->addItem(name);
   }
   nextLeader_ = new QPushButton(QStringLiteral("领队"), this);
@@ -95,7 +95,7 @@ void RosterGroup::createWidgets() {
 
 void RosterGroup::connectWidgets() {
   connect(&context_.refreshTimers.roster(), &FormTimer::ticked, this, &RosterGroup::RefreshTick);
-  for (int member = 0; member < party::kMemberCount; ++member) {
+  for (int member = 0; member < kPartyMemberCount; ++member) {
     connect(memberButtons_[member], &QPushButton::clicked, this,
             [this, member] { ToggleMember(member); });
   }
@@ -120,9 +120,7 @@ int64_t RosterGroup::WholeSecondsPlayed() const {
 }
 
 bool RosterGroup::InParty(int member) const {
-  return context_.memory.ReadByte(context_.session.TargetPid,
-                                  context_.session.addresses.PartyMemberFlagsAddr + member) ==
-         party::kInParty;
+  return IsTravelling(context_.memory, context_.session, member);
 }
 
 void RosterGroup::RefreshTick() {
@@ -137,7 +135,7 @@ void RosterGroup::RefreshTick() {
   minutes_->ShowNumber(minutes);
   seconds_->ShowNumber(t - hours * kSecondsPerHour - minutes * kSecondsPerMinute);
 
-  for (int member = 0; member < party::kMemberCount; ++member) {
+  for (int member = 0; member < kPartyMemberCount; ++member) {
     memberButtons_[member]->setText(
         MemberCaption(member, memory.ReadByte(pid, addresses.PartyMemberFlagsAddr + member) != 0));
   }
@@ -173,7 +171,7 @@ void RosterGroup::ToggleMember(int member) {
   const uint32_t flags = context_.session.addresses.PartyMemberFlagsAddr;
   const bool travelling = memory.ReadByte(pid, flags + member) != 0;
   int inParty = 0;
-  for (int m = 0; m < party::kMemberCount; ++m) {
+  for (int m = 0; m < kPartyMemberCount; ++m) {
     inParty += InParty(m) ? 1 : 0;
   }
   if (travelling && inParty == 1) {
@@ -204,7 +202,7 @@ void RosterGroup::SwitchLeader(int leader) {
   memory.WriteInt32(pid, addresses.LeaderSlotAddr, actorObject);
   memory.WriteInt32(pid, addresses.LeaderIndexAddr, leader);
   // An index the game never holds names no actor: there is no old flag to clear.
-  if (previous >= 0 && previous < party::kMemberCount) {
+  if (previous >= 0 && previous < kPartyMemberCount) {
     memory.WriteInt32(
         pid,
         addresses.ActorLeaderFlagAddr + static_cast<uint32_t>(previous) * kActorLeaderFlagStride,
@@ -237,7 +235,7 @@ void RosterGroup::ChooseLeader() {
 void RosterGroup::NextLeader() {
   const int32_t current = context_.memory.ReadInt32(context_.session.TargetPid,
                                                     context_.session.addresses.LeaderIndexAddr);
-  const int last = party::kMemberCount - 1;
+  const int last = kPartyMemberCount - 1;
   if (!inPartyOnly_->isChecked()) {
     SwitchLeader(current >= 0 && current < last ? current + 1 : 0);
   } else if (current >= 0 && current <= last) {

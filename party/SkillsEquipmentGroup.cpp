@@ -9,6 +9,7 @@
 
 #include "app/AppContext.h"
 #include "app/CatalogueFiller.h"
+#include "app/FormNames.h"
 #include "app/NumberEdit.h"
 #include "party/PartyCommon.h"
 
@@ -45,13 +46,9 @@ constexpr uint32_t kEquipSlotSize = 12;
 constexpr uint32_t kItemParamTableAddr = 0x9D8ED0;
 constexpr uint32_t kItemParamRecordSize = 0x320;
 
-QString SlotName(const char* prefix, int slot) {
-  return QString::fromUtf8(prefix) + QString::number(slot);
-}
-
 // Slots 1 to 8 count up from the first name, slot 9 has a name of its own.
 QString SlotObjectName(const char* prefix, int first, int ninth, int slot) {
-  return SlotName(prefix, slot < 8 ? first + slot : ninth);
+  return FormName(prefix, slot < 8 ? first + slot : ninth);
 }
 
 }  // namespace
@@ -68,7 +65,7 @@ void SkillsEquipmentGroup::createWidgets() {
 
   member_ = new QComboBox(this);
   member_->setObjectName(QStringLiteral("组合框20"));
-  for (const QString& name : party::kMemberNames) {
+  for (const QString& name : kPartyMemberNames) {
     member_->addItem(name);
   }
   grid->addWidget(new QLabel(QStringLiteral("人物"), this), 0, 0);
@@ -121,7 +118,7 @@ void SkillsEquipmentGroup::createWidgets() {
   grid->addWidget(readEquipment_, equipRow, 1);
   for (int s = 0; s < kEquipSlotCount; ++s) {
     equipmentCombos_[s] = new QComboBox(this);
-    equipmentCombos_[s]->setObjectName(SlotName("组合框", 190 + s));
+    equipmentCombos_[s]->setObjectName(FormName("组合框", 190 + s));
     grid->addWidget(equipmentCombos_[s], equipRow + 1 + s / 3, s % 3 + 1);
   }
   grid->setRowStretch(equipRow + 3, 1);

@@ -318,11 +318,11 @@ class LinuxDesktop::X11Windows {
     if (!hasClientIds_) {
       return 0;
     }
-    XResClientIdSpec spec{window, XRES_CLIENT_ID_PID_MASK};
+    XResClientIdSpec ownerQuery{window, XRES_CLIENT_ID_PID_MASK};
     long count = 0;
     XResClientIdValue* values = nullptr;
     pid_t pid = 0;
-    if (XResQueryClientIds(display_.get(), 1, &spec, &count, &values) == Success) {
+    if (XResQueryClientIds(display_.get(), 1, &ownerQuery, &count, &values) == Success) {
       for (long i = 0; i < count && pid <= 0; ++i) {
         if (XResGetClientIdType(&values[i]) == XRES_CLIENT_ID_PID) {
           pid = XResGetClientPid(&values[i]);
