@@ -19,6 +19,10 @@ void NumberEdit::ShowText(const QString& text) {
   }
 }
 
+void NumberEdit::ShowFloat(float value) {
+  ShowText(FloatText(value));
+}
+
 void NumberEdit::EnterText(const QString& text) {
   setText(text);
   Announce(text);

@@ -16,6 +16,7 @@ class NumberEdit final : public QLineEdit {
   // shown, so a refresh never moves text from under the cursor.
   void ShowText(const QString& text);
   void ShowNumber(qint64 value) { ShowText(QString::number(value)); }
+  void ShowFloat(float value);
   // Sets the text and writes it, as if the player had typed it.
   void EnterText(const QString& text);
 

@@ -1,6 +1,7 @@
 #include "app/NumberEntry.h"
 
 #include <QString>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -59,6 +60,19 @@ int64_t TruncateToInteger(double value) {
 
 int64_t EnteredInteger(QStringView text) {
   return TruncateToInteger(LeadingNumber(text));
+}
+
+QString FloatText(float value) {
+  if (!std::isfinite(value)) {
+    return value != value ? QStringLiteral("nan")
+                          : (value < 0 ? QStringLiteral("-inf") : QStringLiteral("inf"));
+  }
+  // The shortest round-trip form in fixed notation: at most 39 integer digits (FLT_MAX) or
+  // 45 fraction digits (the smallest subnormal) and a sign.
+  char buffer[96];
+  const auto result =
+      std::to_chars(std::begin(buffer), std::end(buffer), value, std::chars_format::fixed);
+  return QString::fromLatin1(buffer, result.ptr - buffer);
 }
 
 }  // namespace vellmora

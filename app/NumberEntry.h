@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringView>
 #include <cstdint>
 
@@ -17,5 +18,10 @@ int64_t EnteredInteger(QStringView text);
 
 // The same saturation for a number already in hand.
 int64_t TruncateToInteger(double value);
+
+// A float as the player sees it: plain decimal text without an exponent, with the fewest
+// digits that read back to the same float (1234567.5 is "1234567.5", 0.1f is "0.1"), so a
+// box read back by number entry never changes the value it shows.
+QString FloatText(float value);
 
 }  // namespace vellmora

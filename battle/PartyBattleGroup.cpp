@@ -75,7 +75,7 @@ void PartyBattleGroup::connectWidgets() {
 }
 
 void PartyBattleGroup::ShowValue(int value, float number) {
-  valueEdits_[value]->ShowText(QString::number(number));
+  valueEdits_[value]->ShowFloat(number);
 }
 
 void PartyBattleGroup::EditValue(int value, qint64 number) {

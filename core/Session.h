@@ -21,6 +21,15 @@ struct Session {
   uint32_t PartyStride = 0;
   uint32_t BattleUnitStride = 0;
 
+  // Worked out by the attribute refresh (时钟2) from values it read from the game, and
+  // used by the handlers between ticks: the chosen member's record, the experience-table
+  // entry of the level shown, and the leader's scene actor and position. 0 before the
+  // first tick; kept when the refresh stops.
+  uint32_t MemberAddr = 0;
+  uint32_t ShownExpAddr = 0;
+  uint32_t LeaderActorAddr = 0;
+  uint32_t LeaderPosAddr = 0;
+
   // Where the map page's item walk goes on from, and how the skills page shows elements.
   int ItemWalkCursor = 0;
   int SkillElementMode = 0;

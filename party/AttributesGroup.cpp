@@ -169,23 +169,21 @@ void AttributesGroup::connectWidgets() {
 
   const TargetMemory& memory = context_.memory;
   const Session& session = context_.session;
-  connect(level_, &NumberEdit::entered, this, [this, &memory, &session](const QString&, qint64 n) {
-    memory.WriteInt32(session.TargetPid, memberAddr_ + kLevelOffset,
+  connect(level_, &NumberEdit::entered, this, [&memory, &session](const QString&, qint64 n) {
+    memory.WriteInt32(session.TargetPid, session.MemberAddr + kLevelOffset,
                       std::clamp<qint64>(n, 0, kMaxLevel));
   });
-  connect(experience_, &NumberEdit::entered, this,
-          [this, &memory, &session](const QString&, qint64 n) {
-            memory.WriteInt32(session.TargetPid, memberAddr_ + kExperienceOffset, n);
-          });
-  connect(nextLevelExp_, &NumberEdit::entered, this,
-          [this, &memory, &session](const QString&, qint64 n) {
-            memory.WriteInt32(session.TargetPid, shownExpAddr_, n);
-          });
+  connect(experience_, &NumberEdit::entered, this, [&memory, &session](const QString&, qint64 n) {
+    memory.WriteInt32(session.TargetPid, session.MemberAddr + kExperienceOffset, n);
+  });
+  connect(nextLevelExp_, &NumberEdit::entered, this, [&memory, &session](const QString&, qint64 n) {
+    memory.WriteInt32(session.TargetPid, session.ShownExpAddr, n);
+  });
   for (size_t i = 0; i < kMemberFields.size(); ++i) {
     const uint32_t offset = kMemberFields[i].offset;
     connect(memberEdits_[i], &NumberEdit::entered, this,
-            [this, offset, &memory, &session](const QString&, qint64 n) {
-              memory.WriteInt32(session.TargetPid, memberAddr_ + offset, n);
+            [offset, &memory, &session](const QString&, qint64 n) {
+              memory.WriteInt32(session.TargetPid, session.MemberAddr + offset, n);
             });
   }
   connect(money_, &NumberEdit::entered, this, [&memory, &session](const QString&, qint64 n) {
@@ -232,40 +230,43 @@ QLineEdit* AttributesGroup::PositionBox(int axis) {
 
 void AttributesGroup::RefreshTick() {
   const TargetMemory& memory = context_.memory;
-  const Session& session = context_.session;
+  Session& session = context_.session;
   const AddressTable& addresses = session.addresses;
   const int32_t pid = session.TargetPid;
 
   // 1-2: the chosen member, its level and experience.
-  memberAddr_ =
+  session.MemberAddr =
       addresses.PartyAddr + static_cast<uint32_t>(member_->currentIndex()) * session.PartyStride;
-  level_->ShowNumber(memory.ReadInt32(pid, memberAddr_ + kLevelOffset));
-  experience_->ShowNumber(memory.ReadInt32(pid, memberAddr_ + kExperienceOffset));
+  const int32_t level = memory.ReadInt32(pid, session.MemberAddr + kLevelOffset);
+  level_->ShowNumber(level);
+  experience_->ShowNumber(memory.ReadInt32(pid, session.MemberAddr + kExperienceOffset));
 
-  // 3: the experience table's entry for the level in the box.
-  const auto shownLevel = static_cast<uint32_t>(EnteredInteger(level_->text()));
-  shownExpAddr_ = ExpTableAddr() + 4 * shownLevel;
-  nextLevelExp_->ShowNumber(memory.ReadInt32(pid, shownExpAddr_));
+  // 3: the experience table's entry for the level just read (not for what the player may be
+  // typing into the level box), within the levels the game has.
+  const auto shownLevel = static_cast<uint32_t>(std::clamp<int32_t>(level, 0, kMaxLevel));
+  session.ShownExpAddr = ExpTableAddr() + 4 * shownLevel;
+  nextLevelExp_->ShowNumber(memory.ReadInt32(pid, session.ShownExpAddr));
 
   // 4-5: vitals, combat and element values; the money.
   for (size_t i = 0; i < kMemberFields.size(); ++i) {
-    memberEdits_[i]->ShowNumber(memory.ReadInt32(pid, memberAddr_ + kMemberFields[i].offset));
+    memberEdits_[i]->ShowNumber(
+        memory.ReadInt32(pid, session.MemberAddr + kMemberFields[i].offset));
   }
   money_->ShowNumber(memory.ReadInt32(pid, addresses.PartyAddr + kMoneyOffset));
 
   // 6: where the leader stands.
-  leaderActorAddr_ =
+  session.LeaderActorAddr =
       addresses.ActorTableAddr +
       static_cast<uint32_t>(memory.ReadInt32(pid, addresses.LeaderIndexAddr)) * party::kActorStride;
-  leaderPosAddr_ = leaderActorAddr_ + kLeaderPositionOffset;
+  session.LeaderPosAddr = session.LeaderActorAddr + kLeaderPositionOffset;
   for (int axis = 0; axis < 3; ++axis) {
-    const float coordinate = memory.ReadFloat(pid, leaderPosAddr_ + 4 * axis);
+    const QString coordinate = FloatText(memory.ReadFloat(pid, session.LeaderPosAddr + 4 * axis));
     if (QLineEdit* box = PositionBox(axis)) {
       if (auto* edit = qobject_cast<NumberEdit*>(box)) {
-        edit->ShowText(QString::number(coordinate));
+        edit->ShowText(coordinate);
       } else if (!box->hasFocus()) {
         const QSignalBlocker blocker(box);
-        box->setText(QString::number(coordinate));
+        box->setText(coordinate);
       }
     }
   }

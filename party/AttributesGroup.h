@@ -25,14 +25,9 @@ class AttributesGroup final : public QGroupBox {
  public:
   AttributesGroup(AppContext& context, QWidget* parent);
 
-  // What the last refresh tick worked out; 0 before the first tick, kept when it stops.
-  uint32_t MemberAddr() const { return memberAddr_; }
-  uint32_t ShownExpAddr() const { return shownExpAddr_; }
-  uint32_t LeaderActorAddr() const { return leaderActorAddr_; }
-  uint32_t LeaderPosAddr() const { return leaderPosAddr_; }
-
   // The tick of 时钟2: shows everything above, the bead counters and the leader's
-  // position, then lets the hotkeys follow the game's window.
+  // position, works out the session's member and leader addresses, then lets the
+  // hotkeys follow the game's window.
   void RefreshTick();
 
  private:
@@ -58,10 +53,6 @@ class AttributesGroup final : public QGroupBox {
   QLineEdit* PositionBox(int axis);
 
   AppContext& context_;
-  uint32_t memberAddr_ = 0;
-  uint32_t shownExpAddr_ = 0;
-  uint32_t leaderActorAddr_ = 0;
-  uint32_t leaderPosAddr_ = 0;
 
   QComboBox* member_ = nullptr;
   QCheckBox* wholeParty_ = nullptr;

@@ -181,10 +181,10 @@ class PartyPagesTest : public QObject {
     for (const auto& row : expected) {
       QVERIFY2(h.Text(row.box) == QString::fromUtf8(row.shown), row.box);
     }
-    QCOMPARE(h.attributes()->MemberAddr(), m2);
-    QCOMPARE(h.attributes()->ShownExpAddr(), kExpTable + 4 * 37);
-    QCOMPARE(h.attributes()->LeaderActorAddr(), kActorTable + 3 * kActorStride);
-    QCOMPARE(h.attributes()->LeaderPosAddr(), kActorTable + 3 * kActorStride + 0x9c);
+    QCOMPARE(h.context.session.MemberAddr, m2);
+    QCOMPARE(h.context.session.ShownExpAddr, kExpTable + 4 * 37);
+    QCOMPARE(h.context.session.LeaderActorAddr, kActorTable + 3 * kActorStride);
+    QCOMPARE(h.context.session.LeaderPosAddr, kActorTable + 3 * kActorStride + 0x9c);
     QCOMPARE(h.OnSounds(), 1);  // choosing the member
   }
 
