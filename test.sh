@@ -8,5 +8,7 @@ vellmora_build
 "$VELLMORA_ROOT/scripts/headless-smoke.sh"
 
 # -ac: the permission test runs part of itself as an unprivileged user on this display.
-xvfb-run -a -s "-ac -screen 0 1280x1024x24 -nolisten tcp" \
+# -noreset: an X server resets when its last client leaves and drops connections that
+# arrive meanwhile; between two test programs that would fail the next one's connections.
+xvfb-run -a -s "-ac -noreset -screen 0 1280x1024x24 -nolisten tcp" \
   ctest --test-dir "$VELLMORA_BUILD" --output-on-failure --timeout 300 -j "$(nproc)" "$@"

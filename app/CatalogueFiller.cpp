@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QHash>
 #include <QListWidget>
+#include <QSignalBlocker>
 #include <QStandardItemModel>
 #include <QTreeWidget>
 
@@ -74,9 +75,11 @@ void AppendRows(QWidget* control, const std::vector<Row>& rows) {
     }
     tree->addTopLevelItems(items);
   } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+    const QSignalBlocker blocker(combo);
     for (const Row& row : rows) {
       combo->addItem(row.name, row.value);
     }
+    combo->setCurrentIndex(-1);
   }
 }
 
@@ -103,7 +106,9 @@ void ShareRows(const ControlFinder& controls, QWidget& owner, const QStringList&
     }
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     combo->setMinimumContentsLength(kComboContentsLength);
+    const QSignalBlocker blocker(combo);
     combo->setModel(model);
+    combo->setCurrentIndex(-1);  // a model of rows chooses its first one
   }
 }
 
@@ -149,6 +154,17 @@ void CatalogueFiller::FillEnemyChoosers() {
     spellKinds.push_back({QStringLiteral("第%1种").arg(n), 900 + n});
   }
   ShareRows(controls, window_, {QStringLiteral("组合框46")}, spellKinds);
+}
+
+bool SelectItemValue(QComboBox& combo, int value) {
+  for (int index = 0; index < combo.count(); ++index) {
+    if (ComboItemValue(combo, index) == value) {
+      const QSignalBlocker blocker(combo);
+      combo.setCurrentIndex(index);
+      return true;
+    }
+  }
+  return false;
 }
 
 int ComboItemValue(const QComboBox& combo, int index) {

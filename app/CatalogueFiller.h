@@ -10,7 +10,8 @@ class Catalogues;
 // Puts the catalogue rows into the window's lists, combo boxes and list views, found by
 // objectName; a control the window does not have is passed over. Every item carries its
 // row's id as item value (the place list carries 0). Combo boxes that hold the same rows
-// share one model, owned by the window.
+// share one model, owned by the window, and start with nothing chosen (index -1, shown
+// blank) until the game's value is shown or the player chooses.
 class CatalogueFiller {
  public:
   CatalogueFiller(const Catalogues& catalogues, QWidget& window)
@@ -26,8 +27,12 @@ class CatalogueFiller {
   QWidget& window_;
 };
 
-// The item value of a combo box entry; -1 for an index outside the list, 0 for an entry
-// added without one.
+// The item value of a combo box entry; -1 for an index outside the list (so also for a box
+// with nothing chosen), 0 for an entry added without one.
 int ComboItemValue(const QComboBox& combo, int index);
+
+// Shows the first entry whose item value is `value`, without firing the box's handlers. A
+// value no entry carries leaves the box as it was; false then.
+bool SelectItemValue(QComboBox& combo, int value);
 
 }  // namespace vellmora

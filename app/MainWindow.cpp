@@ -56,7 +56,9 @@ MainWindow::MainWindow(AppContext& context, std::span<const FeatureGroup> groups
 }
 
 MainWindow::~MainWindow() {
+  // The hotkeys click this window's controls: nothing may reach them once it is gone.
   context_.SetHotkeyRefresh(nullptr);
+  context_.hotkeys.DropHandlers();
 }
 
 void MainWindow::createWidgets(std::span<const FeatureGroup> groups) {
@@ -90,8 +92,17 @@ void MainWindow::createPageGroups(std::span<const FeatureGroup> features) {
     group->setObjectName(name);
     group->setTitle(QString::fromUtf8(placement.caption));
     static_cast<QGridLayout*>(page->layout())
-        ->addWidget(group, placement.row, placement.column, placement.rowSpan,
-                    placement.columnSpan);
+        ->addWidget(group, placement.row, placement.column, placement.rowSpan, placement.columnSpan,
+                    Qt::AlignLeft | Qt::AlignTop);
+  }
+  // Groups keep the size of their content: the room a page has to spare goes to an empty
+  // row and column after its groups, not into stretched buttons and empty frames.
+  for (int page = 0; page < kPageCount; ++page) {
+    auto* grid = static_cast<QGridLayout*>(pages_->widget(page)->layout());
+    if (grid->count() > 0) {
+      grid->setRowStretch(grid->rowCount(), 1);
+      grid->setColumnStretch(grid->columnCount(), 1);
+    }
   }
 
   // The titles page carries the button that fills the control tables again.

@@ -2,6 +2,8 @@
 
 #include "app/NumberEntry.h"
 
+#include <QSignalBlocker>
+
 namespace vellmora {
 
 NumberEdit::NumberEdit(const QString& objectName, QWidget* parent) : QLineEdit(parent) {
@@ -30,6 +32,15 @@ void NumberEdit::EnterText(const QString& text) {
 
 void NumberEdit::Announce(const QString& text) {
   emit entered(text, EnteredInteger(text));
+}
+
+void ShowInEdit(QLineEdit* box, const QString& text) {
+  if (auto* edit = qobject_cast<NumberEdit*>(box)) {
+    edit->ShowText(text);
+  } else if (box && !(box->hasFocus() && box->isModified()) && box->text() != text) {
+    const QSignalBlocker blocker(box);
+    box->setText(text);
+  }
 }
 
 }  // namespace vellmora

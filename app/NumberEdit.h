@@ -28,4 +28,9 @@ class NumberEdit final : public QLineEdit {
   void Announce(const QString& text);
 };
 
+// Shows a game value in an edit box another page built, whatever kind of edit it is: a
+// NumberEdit shows it as always; a plain edit gets the text without firing its handlers, and
+// not while the player is typing in it. Nothing for a null box.
+void ShowInEdit(QLineEdit* box, const QString& text);
+
 }  // namespace vellmora

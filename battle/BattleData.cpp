@@ -23,7 +23,7 @@ QString StatusCaption(int status) {
 Battle::Battle(AppContext& context) : context_(context) {}
 
 bool Battle::InBattle() const {
-  return IsInBattle(context_.memory, context_.session.TargetPid);
+  return IsInBattle(context_.memory, context_.session);
 }
 
 uint32_t Battle::UnitArrayAddr() const {

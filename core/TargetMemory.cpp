@@ -1,5 +1,7 @@
 #include "core/TargetMemory.h"
 
+#include "core/Session.h"
+
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <algorithm>
@@ -163,8 +165,8 @@ bool TargetMemory::IsAccessDenied(int32_t pid, uint32_t address) const {
   return memory_.Read(pid, address, probe).accessDenied();
 }
 
-bool IsInBattle(const TargetMemory& memory, int32_t pid) {
-  return memory.ReadInt32(pid, kGameModeAddr) == kBattleMode;
+bool IsInBattle(const TargetMemory& memory, const Session& session) {
+  return memory.ReadInt32(session.TargetPid, session.addresses.GameModeAddr) == kBattleMode;
 }
 
 }  // namespace vellmora

@@ -64,11 +64,14 @@ class TargetMemory {
   mutable QStringEncoder gbkEncoder_;
 };
 
-// The game keeps its current mode at this address; 5 is a battle.
-inline constexpr uint32_t kGameModeAddr = 0xF7D71C;
+struct Session;
+
+// The game's mode word (GameModeAddr) holds this during a battle.
 inline constexpr int32_t kBattleMode = 5;
 
-// True while the game at `pid` is in a battle. A detached game reads -1: not in battle.
-bool IsInBattle(const TargetMemory& memory, int32_t pid);
+// True while the attached game is in a battle: its mode word, found through the session's
+// address table, is 5. Before a supported game was resolved the row is 0 and the read fails:
+// not in battle.
+bool IsInBattle(const TargetMemory& memory, const Session& session);
 
 }  // namespace vellmora

@@ -1,6 +1,7 @@
 #include "core/WindowDiscovery.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace vellmora {
 
@@ -12,7 +13,24 @@ bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
                     [&](unsigned char x, unsigned char y) { return lower(x) == lower(y); });
 }
 
+bool EndsWithIgnoringCase(const std::string& text, const std::string& ending) {
+  return text.size() >= ending.size() &&
+         EqualsIgnoringCase(text.substr(text.size() - ending.size()), ending);
+}
+
 }  // namespace
+
+bool WindowDiscovery::IsWineWindowClass(const std::string& className) {
+  if (className == "steam_proton") {
+    return true;
+  }
+  constexpr std::string_view kSteamApp = "steam_app_";
+  if (className.size() > kSteamApp.size() && className.starts_with(kSteamApp)) {
+    return std::all_of(className.begin() + kSteamApp.size(), className.end(),
+                       [](char c) { return c >= '0' && c <= '9'; });
+  }
+  return className.size() > 4 && EndsWithIgnoringCase(className, ".exe");
+}
 
 std::vector<ProcessEntry> WindowDiscovery::ListProcesses() const {
   std::vector<ProcessEntry> processes = desktop_.Processes();
@@ -41,7 +59,8 @@ int32_t WindowDiscovery::FindWindowBy(const std::string& processName, const std:
         continue;
       }
     }
-    if (!className.empty() && window.className != className) {
+    if (!className.empty() && window.className != className &&
+        !IsWineWindowClass(window.className)) {
       continue;
     }
     if (!titleText.empty() && ("'" + window.title + "'").find(titleText) == std::string::npos) {

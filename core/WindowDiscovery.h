@@ -22,11 +22,17 @@ class WindowDiscovery {
 
   // The first visible window, top of the z-order first, that meets every non-empty
   // criterion: its process's file name equals `processName` ignoring case, its class
-  // equals `className` exactly, and `titleText` occurs in the title wrapped in single
-  // quotes (so "'Word'" matches only the title "Word", "'Word" titles that begin with
-  // it). Gives kNoCriteria when all three are empty and kNotFound when none matches.
+  // equals `className` exactly (a Wine window's class is unknown and never excludes it), and
+  // `titleText` occurs in the title wrapped in single quotes (so "'Word'" matches only the title
+  // "Word", "'Word" titles that begin with it). Gives kNoCriteria when all three are empty and
+  // kNotFound when none matches.
   int32_t FindWindowBy(const std::string& processName, const std::string& className,
                        const std::string& titleText) const;
+
+  // Whether the class is one that Wine or Proton gives every window of a Windows program
+  // ("game.exe", "steam_app_123", "steam_proton"): the program's own window class is then
+  // unknown, so a class criterion cannot exclude the window.
+  static bool IsWineWindowClass(const std::string& className);
 
   // The id of the process that owns the window, -1 when the system knows none.
   int32_t ProcessIdOfWindow(WindowHandle window) const;

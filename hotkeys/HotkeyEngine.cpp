@@ -49,7 +49,7 @@ int32_t HotkeyEngine::RegisterHotkey(HotkeyHandler handler, int32_t key, int32_t
       record.handler = std::move(handler);
       if (record.id == 0) {
         record.id = kFirstId + static_cast<int32_t>(index);
-        SwitchedOn();
+        SwitchedOn(record);
       }
       return record.id;
     }
@@ -65,7 +65,7 @@ int32_t HotkeyEngine::RegisterHotkey(HotkeyHandler handler, int32_t key, int32_t
     firstTickBase_ = std::chrono::steady_clock::now();
     pollTimer_.start();
   } else {
-    SwitchedOn();
+    SwitchedOn(record);
   }
   return record.id;
 }
@@ -84,6 +84,13 @@ bool HotkeyEngine::UnregisterHotkey(int32_t id) {
     }
   }
   return false;
+}
+
+void HotkeyEngine::DropHandlers() {
+  for (HotkeyRecord& record : records_) {
+    record.id = 0;
+    record.handler = nullptr;
+  }
 }
 
 void HotkeyEngine::PollHotkeys() {
@@ -110,17 +117,29 @@ void HotkeyEngine::PollHotkeys() {
       continue;
     }
     if (record.handler) {
+      const size_t index = static_cast<size_t>(&record - records_.data());
       QMetaObject::invokeMethod(
-          this, [handler = record.handler, id = record.id] { handler(id); }, Qt::QueuedConnection);
+          this,
+          [this, index, id = record.id] {
+            // Still there unless dropped meanwhile (a copy keeps a re-registration
+            // inside the handler from pulling it from under itself).
+            if (const HotkeyHandler handler = records_[index].handler) {
+              handler(id);
+            }
+          },
+          Qt::QueuedConnection);
     }
   }
 }
 
-void HotkeyEngine::SwitchedOn() {
+void HotkeyEngine::SwitchedOn(const HotkeyRecord& record) {
   // A record switched on while its keys are held fires at the next tick, as it
-  // would with every tick run; with every key up it cannot fire before a key
+  // would with every tick run. A record still marked down from before it was
+  // switched off (its key was let go meanwhile, unseen) needs that tick too: a
+  // poll running every tick clears the mark there, and a press right after it
+  // then fires. Otherwise, with every key up, nothing can fire before a key
   // changes, and that schedules a tick of its own.
-  if (keysDownAtLastPoll_) {
+  if (keysDownAtLastPoll_ || record.down) {
     ScheduleTick();
   }
 }

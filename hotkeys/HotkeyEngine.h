@@ -44,15 +44,16 @@ struct HotkeyRecord {
 //
 // A tick after which neither the keys nor the switched-on records have
 // changed finds nothing to do. On a keyboard that tells key changes such ticks
-// are skipped: a key change, or a record switched on while keys are held, runs
-// the next tick of the 10 ms grid and no other. The results are those of a
+// are skipped: a key change, or a record switched on while keys are held or
+// still marked down, runs the next tick of the 10 ms grid and no other. The results are those of a
 // poll that runs every tick, without waking the tool 100 times a second while
 // nothing happens. On other keyboards the poll ticks for good.
 //
 // A press never runs its handler inside the poll: the call is posted to the
 // engine's thread (the window's thread) and runs there once, after the poll
 // has returned, so handlers may touch widgets and may wait without holding up
-// the poll.
+// the poll. The record's handler is looked up when the call runs, so handlers
+// dropped meanwhile are never called.
 class HotkeyEngine final : public QObject {
   Q_OBJECT
 
@@ -72,6 +73,9 @@ class HotkeyEngine final : public QObject {
   // Switches the record with this id off; id 0 switches every record off and
   // always succeeds. False when no record has the id.
   bool UnregisterHotkey(int32_t id);
+  // Switches every record off and forgets their handlers, for an owner of the
+  // handlers that goes away: a press seen before runs nothing.
+  void DropHandlers();
   // One tick of the poll: reads every key once and posts the handler of each
   // switched-on combination whose key has just gone down with exactly its
   // modifiers (and its second key) held.
@@ -83,7 +87,7 @@ class HotkeyEngine final : public QObject {
 
  private:
   void SetUpTimer();
-  void SwitchedOn();
+  void SwitchedOn(const HotkeyRecord& record);
   // Runs the next tick of the grid (keyboards that tell key changes only).
   void ScheduleTick();
 

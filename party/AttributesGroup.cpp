@@ -260,15 +260,8 @@ void AttributesGroup::RefreshTick() {
       static_cast<uint32_t>(memory.ReadInt32(pid, addresses.LeaderIndexAddr)) * party::kActorStride;
   session.LeaderPosAddr = session.LeaderActorAddr + kLeaderPositionOffset;
   for (int axis = 0; axis < 3; ++axis) {
-    const QString coordinate = FloatText(memory.ReadFloat(pid, session.LeaderPosAddr + 4 * axis));
-    if (QLineEdit* box = PositionBox(axis)) {
-      if (auto* edit = qobject_cast<NumberEdit*>(box)) {
-        edit->ShowText(coordinate);
-      } else if (!box->hasFocus()) {
-        const QSignalBlocker blocker(box);
-        box->setText(coordinate);
-      }
-    }
+    ShowInEdit(PositionBox(axis),
+               FloatText(memory.ReadFloat(pid, session.LeaderPosAddr + 4 * axis)));
   }
 
   // 7: the spirit-bead counters.
@@ -300,7 +293,7 @@ void AttributesGroup::ForEachLockedMember(PerMember perMember) const {
 void AttributesGroup::TopUpVital(uint32_t maximumOffset, uint32_t currentOffset) {
   const TargetMemory& memory = context_.memory;
   const int32_t pid = context_.session.TargetPid;
-  if (IsInBattle(memory, pid)) {
+  if (IsInBattle(memory, context_.session)) {
     return;
   }
   ForEachLockedMember([&](uint32_t record) {
@@ -314,7 +307,7 @@ void AttributesGroup::TopUpVital(uint32_t maximumOffset, uint32_t currentOffset)
 void AttributesGroup::HoldBelowLevel100() {
   const TargetMemory& memory = context_.memory;
   const int32_t pid = context_.session.TargetPid;
-  if (IsInBattle(memory, pid)) {
+  if (IsInBattle(memory, context_.session)) {
     return;
   }
   ForEachLockedMember([&](uint32_t record) {
@@ -334,7 +327,7 @@ void AttributesGroup::HoldBelowLevel100() {
 void AttributesGroup::HoldPartyElements() {
   const TargetMemory& memory = context_.memory;
   const Session& session = context_.session;
-  if (IsInBattle(memory, session.TargetPid)) {
+  if (IsInBattle(memory, session)) {
     return;
   }
   for (uint32_t k = 0; k < 5; ++k) {

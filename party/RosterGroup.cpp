@@ -159,8 +159,9 @@ void RosterGroup::ShowMiniGameValues() {
       miniGameBoxes_[i] =
           window()->findChild<QLineEdit*>(QString::fromUtf8(kMiniGameValues[i].boxName));
     }
-    if (auto* box = qobject_cast<NumberEdit*>(miniGameBoxes_[i].data())) {
-      box->ShowNumber(memory.ReadInt32(pid, interface + kMiniGameValues[i].offset));
+    if (miniGameBoxes_[i]) {
+      ShowInEdit(miniGameBoxes_[i],
+                 QString::number(memory.ReadInt32(pid, interface + kMiniGameValues[i].offset)));
     }
   }
 }

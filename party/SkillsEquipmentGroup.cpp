@@ -43,7 +43,6 @@ constexpr int kSpecialBlock = 0;
 
 constexpr uint32_t kEquipSlotSize = 12;
 // The game's item parameter table; an equipped item carries the address of its row.
-constexpr uint32_t kItemParamTableAddr = 0x9D8ED0;
 constexpr uint32_t kItemParamRecordSize = 0x320;
 
 // Slots 1 to 8 count up from the first name, slot 9 has a name of its own.
@@ -207,14 +206,7 @@ uint32_t SkillsEquipmentGroup::EquipSlotAddr(int equipSlot) const {
 void SkillsEquipmentGroup::ReadEquipment() {
   for (int s = 0; s < kEquipSlotCount; ++s) {
     const int32_t id = context_.memory.ReadInt32(context_.session.TargetPid, EquipSlotAddr(s));
-    QComboBox* combo = equipmentCombos_[s];
-    for (int index = 0; index < combo->count(); ++index) {
-      if (ComboItemValue(*combo, index) == id) {
-        const QSignalBlocker blocker(combo);
-        combo->setCurrentIndex(index);
-        break;
-      }
-    }
+    SelectItemValue(*equipmentCombos_[s], id);
   }
 }
 
@@ -270,7 +262,8 @@ void SkillsEquipmentGroup::ChooseEquipment(int equipSlot) {
     memory.WriteInt32(pid, address, id);
     memory.WriteInt32(pid, address + 4, 1);
     memory.WriteInt32(pid, address + 8,
-                      kItemParamTableAddr + static_cast<uint32_t>(row) * kItemParamRecordSize);
+                      context_.session.addresses.ItemParamTableAddr +
+                          static_cast<uint32_t>(row) * kItemParamRecordSize);
   } else {
     for (uint32_t word = 0; word < 3; ++word) {
       memory.WriteInt32(pid, address + 4 * word, 0);

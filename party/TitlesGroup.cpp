@@ -13,66 +13,59 @@ namespace {
 
 constexpr uint32_t kMasterCountOffset = 0x14;  // from the leader index
 
-// The form's three blocks of fourteen rows; each row names the boxes it carries (0: none).
-// The first two blocks carry two counters a row, the third one.
+// The form's three blocks of rows: each row names one of the game's titles and carries its
+// counters' boxes (0: none). In the first two blocks a title has two counters, in the third
+// one; the third block's last row is the grand-master count.
+struct TitleRow {
+  const char* title;
+  int firstBox;
+  int secondBox;
+};
 constexpr int kBlockRows = 14;
-constexpr int kRows[3][kBlockRows][2] = {
-    {{1, 29},
-     {2, 30},
-     {3, 31},
-     {4, 32},
-     {5, 33},
-     {6, 34},
-     {7, 35},
-     {18, 46},
-     {19, 47},
-     {20, 48},
-     {21, 49},
-     {22, 50},
-     {23, 51},
-     {24, 52}},
-    {{13, 41},
-     {14, 42},
-     {15, 43},
-     {16, 44},
-     {17, 45},
-     {8, 36},
-     {9, 37},
-     {10, 38},
-     {11, 39},
-     {12, 40},
-     {25, 53},
-     {26, 54},
-     {27, 55},
-     {28, 0}},
-    {{56, 0},
-     {57, 0},
-     {58, 0},
-     {59, 0},
-     {60, 0},
-     {61, 0},
-     {62, 0},
-     {63, 0},
-     {64, 0},
-     {65, 0},
-     {66, 0},
-     {67, 0},
-     {0, 0},
-     {0, 0}},
+constexpr TitleRow kRows[3][kBlockRows] = {
+    {{"初出茅庐", 1, 29},
+     {"小有名气", 2, 30},
+     {"名动一方", 3, 31},
+     {"威震江湖", 4, 32},
+     {"一代宗师", 5, 33},
+     {"百战不殆", 6, 34},
+     {"常胜将军", 7, 35},
+     {"水灵之主", 18, 46},
+     {"火灵之主", 19, 47},
+     {"风灵之主", 20, 48},
+     {"雷灵之主", 21, 49},
+     {"土灵之主", 22, 50},
+     {"五行调和", 23, 51},
+     {"灵珠使者", 24, 52}},
+    {{"铁壁铜墙", 13, 41},
+     {"金刚不坏", 14, 42},
+     {"妙手回春", 15, 43},
+     {"悬壶济世", 16, 44},
+     {"起死回生", 17, 45},
+     {"斩妖除魔", 8, 36},
+     {"降龙伏虎", 9, 37},
+     {"驱邪使者", 10, 38},
+     {"荡魔真人", 11, 39},
+     {"除恶务尽", 12, 40},
+     {"腰缠万贯", 25, 53},
+     {"富甲一方", 26, 54},
+     {"挥金如土", 27, 55},
+     {"锱铢必较", 28, 0}},
+    {{"身轻如燕", 56, 0},
+     {"逃跑专家", 57, 0},
+     {"临危不乱", 58, 0},
+     {"绝处逢生", 59, 0},
+     {"愈挫愈勇", 60, 0},
+     {"百折不挠", 61, 0},
+     {"好事之徒", 62, 0},
+     {"小游戏王", 63, 0},
+     {"钓鱼高手", 64, 0},
+     {"棋坛圣手", 65, 0},
+     {"通关达人", 66, 0},
+     {"五灵宗师次数", 67, 0}},
 };
 
 }  // namespace
-
-const std::array<const char*, TitlesGroup::kTitleCount> TitlesGroup::kTitleNames = {
-    "初出茅庐", "小有名气", "名动一方", "威震江湖", "一代宗师", "百战不殆", "常胜将军", "斩妖除魔",
-    "降龙伏虎", "驱邪使者", "荡魔真人", "除恶务尽", "铁壁铜墙", "金刚不坏", "妙手回春", "悬壶济世",
-    "起死回生", "水灵之主", "火灵之主", "风灵之主", "雷灵之主", "土灵之主", "五行调和", "灵珠使者",
-    "腰缠万贯", "富甲一方", "挥金如土", "锱铢必较", "寻宝达人", "开箱高手", "博物君子", "见多识广",
-    "降妖谱成", "百宝收藏", "奇珍异宝", "行者无疆", "踏遍山河", "千里独行", "夜行客",   "迷宫克星",
-    "机关大师", "巧夺天工", "快意恩仇", "侠骨柔情", "红颜知己", "生死之交", "义薄云天", "舍己为人",
-    "以一敌百", "一击必杀", "连击高手", "合击无双", "绝技通神", "法术精通", "术法大成", "身轻如燕",
-    "逃跑专家", "临危不乱", "绝处逢生", "愈挫愈勇", "百折不挠", "好事之徒", "小游戏王", "钓鱼高手",
-    "棋坛圣手", "通关达人"};
 
 TitlesGroup::TitlesGroup(AppContext& context, QWidget* parent)
     : QGroupBox(parent), context_(context) {
@@ -93,23 +86,22 @@ void TitlesGroup::createWidgets() {
   auto* grid = new QGridLayout(this);
   grid->setVerticalSpacing(3);
   for (int block = 0; block < 3; ++block) {
-    const int column0 = block * 5;
+    const int column0 = block * 4;
     for (int row = 0; row < kBlockRows; ++row) {
-      for (int side = 0; side < 2; ++side) {
-        const int box = kRows[block][row][side];
-        if (box == 0) {
-          continue;
-        }
-        const QString name = box <= kTitleCount ? QString::fromUtf8(kTitleNames[box - 1])
-                                                : QStringLiteral("五灵宗师次数");
-        const int column = column0 + side * 2;
-        grid->addWidget(new QLabel(name, this), row, column, Qt::AlignRight);
-        grid->addWidget(boxes_[box - 1], row, column + 1);
+      const TitleRow& title = kRows[block][row];
+      if (title.title == nullptr) {
+        continue;  // the third block's last rows hold the buttons
+      }
+      grid->addWidget(new QLabel(QString::fromUtf8(title.title), this), row, column0,
+                      Qt::AlignRight);
+      grid->addWidget(boxes_[title.firstBox - 1], row, column0 + 1);
+      if (title.secondBox != 0) {
+        grid->addWidget(boxes_[title.secondBox - 1], row, column0 + 2);
       }
     }
   }
-  grid->addWidget(refreshButton_, 12, 10, 1, 2);
-  grid->addWidget(fillTables, 13, 10, 1, 2);
+  grid->addWidget(refreshButton_, 12, 8, 1, 2);
+  grid->addWidget(fillTables, 13, 8, 1, 2);
   grid->setRowStretch(kBlockRows, 1);
 }
 

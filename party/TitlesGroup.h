@@ -20,8 +20,6 @@ class TitlesGroup final : public QGroupBox {
 
   static constexpr int kTitleCount = 66;
   static constexpr int kBoxCount = kTitleCount + 1;
-  // The titles the game awards, counter 1 first.
-  static const std::array<const char*, kTitleCount> kTitleNames;
 
   void RefreshTick();
 

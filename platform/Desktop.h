@@ -29,7 +29,9 @@ class Desktop {
 
   // Every running process except the idle pseudo-process (id 0).
   virtual std::vector<ProcessEntry> Processes() = 0;
-  // Visible (mapped and viewable) top-level windows, top of the z-order first.
+  // Visible top-level windows, top of the z-order first: the shown ones and those a
+  // window manager has minimised (a minimised window is visible in the Windows sense);
+  // withdrawn and never-shown windows are not.
   virtual std::vector<WindowEntry> VisibleWindows() = 0;
   // Process that owns the window, 0 when the system knows none.
   virtual uint32_t WindowProcessId(WindowHandle window) = 0;

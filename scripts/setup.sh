@@ -12,6 +12,8 @@ VELLMORA_PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool imagemagick fonts-wqy-microhei
   clang-format hyperfine
+  # The end-to-end test against a Windows program run by Wine.
+  wine wine64 gcc-mingw-w64-x86-64
 )
 
 vellmora_install_packages() {

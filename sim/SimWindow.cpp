@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "GameWorld.h"
+#include "WindowClass.h"
 
 namespace vellmora::sim {
 
@@ -59,6 +60,7 @@ void SimWindow::createWidgets() {
   battle_object_label_ = new QLabel(this);
   leader_slot_label_ = new QLabel(this);
   seed_label_ = new QLabel(this);
+  class_label_ = new QLabel(this);
   battle_button_ = new QPushButton(QStringLiteral("切换战斗 (B)"), this);
   systems_label_ = new QLabel(this);
   systems_label_->setTextFormat(Qt::PlainText);
@@ -71,10 +73,12 @@ void SimWindow::createWidgets() {
   values->addRow(QStringLiteral("战斗对象"), battle_object_label_);
   values->addRow(QStringLiteral("队长位置"), leader_slot_label_);
   values->addRow(QStringLiteral("随机种子"), seed_label_);
+  values->addRow(QStringLiteral("窗口类"), class_label_);
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(values);
   layout->addWidget(systems_label_, 1);
+  layout->addWidget(new QLabel(QStringLiteral("W: 窗口类在游戏本身与 Wine 之间切换"), this));
   for (const std::string& help : world_.KeyHelp()) {
     layout->addWidget(new QLabel(QString::fromStdString(help), this));
   }
@@ -88,11 +92,19 @@ void SimWindow::connectWidgets() {
     world_.ToggleBattle();
     Refresh();
   });
+  auto* wine_key = new QShortcut(QKeySequence(Qt::Key_W), this);
+  connect(wine_key, &QShortcut::activated, this, [this] { SetUnderWine(!under_wine_); });
   connect(battle_button_, &QPushButton::clicked, this, [this] {
     world_.ToggleBattle();
     Refresh();
   });
   connect(&refresh_timer_, &QTimer::timeout, this, &SimWindow::Refresh);
+}
+
+void SimWindow::SetUnderWine(bool underWine) {
+  under_wine_ = underWine;
+  SetWindowClass(*this, underWine ? kWineWindowClass : kGameWindowClass);
+  Refresh();
 }
 
 void SimWindow::Refresh() {
@@ -102,6 +114,7 @@ void SimWindow::Refresh() {
   battle_object_label_->setText(HexAddress(world_.BattleObject()));
   leader_slot_label_->setText(HexAddress(world_.LeaderSlot()));
   seed_label_->setText(QString::number(world_.seed()));
+  class_label_->setText(QLatin1String(under_wine_ ? kWineWindowClass : kGameWindowClass));
   QStringList lines;
   for (const std::string& line : world_.StatusLines()) {
     lines << QString::fromStdString(line);

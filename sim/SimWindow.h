@@ -25,6 +25,10 @@ class SimWindow : public QWidget {
  public:
   explicit SimWindow(GameWorld& world, QWidget* parent = nullptr);
 
+  // Shows the window class the game has under Wine ("qrx7a.exe") instead of its own; the
+  // title stays. Key W switches between the two.
+  void SetUnderWine(bool underWine);
+
  signals:
   // The window is on screen: mapped and painted once.
   void firstFramePainted();
@@ -42,12 +46,14 @@ class SimWindow : public QWidget {
   GameWorld& world_;
   QTimer refresh_timer_;
   bool painted_ = false;
+  bool under_wine_ = false;
   QLabel* version_label_ = nullptr;
   QLabel* play_time_label_ = nullptr;
   QLabel* mode_label_ = nullptr;
   QLabel* battle_object_label_ = nullptr;
   QLabel* leader_slot_label_ = nullptr;
   QLabel* seed_label_ = nullptr;
+  QLabel* class_label_ = nullptr;
   QPushButton* battle_button_ = nullptr;
   QLabel* systems_label_ = nullptr;
 };

@@ -32,6 +32,7 @@ constexpr int kExitMemoryTaken = 2;
 struct SimOptions {
   WorldSettings world;
   bool headless = false;
+  bool under_wine = false;
 };
 
 // Parsed before any application object exists, because --headless decides which one to make.
@@ -59,10 +60,15 @@ std::optional<SimOptions> ParseOptions(int argc, char** argv,
   const QCommandLineOption headless_option(
       QStringLiteral("headless"),
       QStringLiteral("No window: only the game's memory and clock, without a display."));
+  const QCommandLineOption wine_option(
+      QStringLiteral("wine"),
+      QStringLiteral("Show the window class the game has under Wine (qrx7a.exe) instead of its "
+                     "own; the title stays (key W in the window switches)."));
   const QCommandLineOption seed_option(QStringLiteral("seed"),
                                        QStringLiteral("Seed of the game's randomness."),
                                        QStringLiteral("n"));
-  parser.addOptions({version_text_option, battle_option, headless_option, seed_option});
+  parser.addOptions(
+      {version_text_option, battle_option, headless_option, wine_option, seed_option});
   for (const vellmora::sim::SimSwitch& option : switches) {
     parser.addOption(QCommandLineOption(QString::fromStdString(option.name),
                                         QString::fromStdString(option.description)));
@@ -95,6 +101,7 @@ std::optional<SimOptions> ParseOptions(int argc, char** argv,
     }
   }
   options.headless = parser.isSet(headless_option);
+  options.under_wine = parser.isSet(wine_option);
   options.world.start_in_battle = parser.isSet(battle_option);
   if (parser.isSet(version_text_option)) {
     options.world.version_text = parser.value(version_text_option).toLocal8Bit().toStdString();
@@ -179,6 +186,9 @@ int main(int argc, char** argv) {
     AnnounceReady();
   } else {
     window = std::make_unique<vellmora::sim::SimWindow>(world);
+    if (options->under_wine) {
+      window->SetUnderWine(true);  // before the window is shown, as Wine creates it
+    }
     QObject::connect(window.get(), &vellmora::sim::SimWindow::firstFramePainted, window.get(),
                      &AnnounceReady);
     window->show();

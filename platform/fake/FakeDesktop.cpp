@@ -36,6 +36,14 @@ void FakeDesktop::SetVisible(WindowHandle window, bool visible) {
   }
 }
 
+void FakeDesktop::SetMinimised(WindowHandle window, bool minimised) {
+  for (Window& w : windows_) {
+    if (w.entry.window == window) {
+      w.minimised = minimised;
+    }
+  }
+}
+
 void FakeDesktop::RaiseWindow(WindowHandle window) {
   const auto it = std::find_if(windows_.begin(), windows_.end(),
                                [&](const Window& w) { return w.entry.window == window; });
@@ -53,7 +61,7 @@ std::vector<WindowEntry> FakeDesktop::VisibleWindows() {
   ++snapshotCount_;
   std::vector<WindowEntry> visible;
   for (const Window& w : windows_) {
-    if (w.visible) {
+    if (w.visible || w.minimised) {
       visible.push_back(w.entry);
     }
   }

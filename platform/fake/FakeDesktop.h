@@ -13,6 +13,8 @@ class FakeDesktop final : public Desktop {
   struct Window {
     WindowEntry entry;
     bool visible = true;
+    // A minimised window is visible in the Windows sense, though nothing of it is shown.
+    bool minimised = false;
   };
 
   void AddProcess(uint32_t processId, std::string fileName);
@@ -22,6 +24,7 @@ class FakeDesktop final : public Desktop {
                          bool visible = true);
   void RemoveWindow(WindowHandle window);
   void SetVisible(WindowHandle window, bool visible);
+  void SetMinimised(WindowHandle window, bool minimised);
   void RaiseWindow(WindowHandle window);
   void SetForeground(WindowHandle window) { foreground_ = window; }
 

@@ -160,12 +160,17 @@ class LinuxDesktop::X11Windows {
     // The server lists children bottom to top.
     for (auto it = topLevels.rbegin(); it != topLevels.rend(); ++it) {
       XWindowAttributes attributes;
-      if (!XGetWindowAttributes(display_.get(), *it, &attributes) ||
-          attributes.map_state != IsViewable) {
+      if (!XGetWindowAttributes(display_.get(), *it, &attributes)) {
+        continue;
+      }
+      const bool shown = attributes.map_state == IsViewable;
+      // A window manager unmaps a minimised window (and its frame); menus and tooltips
+      // (override-redirect) are never minimised.
+      if (!shown && (attributes.map_state != IsUnmapped || attributes.override_redirect)) {
         continue;
       }
       const Window client = ClientWindowOf(*it);
-      if (client == None) {
+      if (client == None || (!shown && !IsIconic(client))) {
         continue;
       }
       const std::optional<uint32_t> owner = OwnerOf(client);
@@ -292,6 +297,14 @@ class LinuxDesktop::X11Windows {
     return topLevel;
   }
 
+  // Whether the window manager keeps the window minimised: WM_STATE holds IconicState.
+  // A withdrawn window (WithdrawnState, or no WM_STATE at all) is not.
+  bool IsIconic(Window window) {
+    Property property;
+    return ReadProperty(window, wmState_, wmState_, 2 * sizeof(uint32_t), property) &&
+           property.type == wmState_ && property.firstLong() == IconicState;
+  }
+
   bool HasWmState(Window window) {
     Property property;
     return ReadProperty(window, wmState_, AnyPropertyType, 0, property) && property.exists();
@@ -394,9 +407,19 @@ class LinuxDesktop::X11Windows {
 };
 
 LinuxDesktop::LinuxDesktop(const char* displayName) {
-  if (Display* display = XOpenDisplay(displayName)) {
-    windows_ = std::make_unique<X11Windows>(display);
+  if (displayName != nullptr) {
+    displayName_ = displayName;
   }
+  Connected();
+}
+
+LinuxDesktop::X11Windows* LinuxDesktop::Connected() {
+  if (!windows_ && retry_.Due()) {
+    if (Display* display = XOpenDisplay(displayName_ ? displayName_->c_str() : nullptr)) {
+      windows_ = std::make_unique<X11Windows>(display);
+    }
+  }
+  return windows_.get();
 }
 
 LinuxDesktop::~LinuxDesktop() = default;
@@ -433,15 +456,18 @@ std::vector<ProcessEntry> LinuxDesktop::Processes() {
 }
 
 std::vector<WindowEntry> LinuxDesktop::VisibleWindows() {
-  return windows_ ? windows_->VisibleWindows() : std::vector<WindowEntry>();
+  X11Windows* windows = Connected();
+  return windows ? windows->VisibleWindows() : std::vector<WindowEntry>();
 }
 
 uint32_t LinuxDesktop::WindowProcessId(WindowHandle window) {
-  return windows_ ? windows_->WindowProcessId(window) : 0;
+  X11Windows* windows = Connected();
+  return windows ? windows->WindowProcessId(window) : 0;
 }
 
 WindowHandle LinuxDesktop::ForegroundWindow() {
-  return windows_ ? windows_->ForegroundWindow() : 0;
+  X11Windows* windows = Connected();
+  return windows ? windows->ForegroundWindow() : 0;
 }
 
 }  // namespace vellmora

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/Desktop.h"
+#include "platform/linux/DisplayRetry.h"
 
 namespace vellmora {
 
@@ -11,7 +14,9 @@ namespace vellmora {
 // The object opens an X connection of its own at construction and keeps it.
 // Xlib runs without XInitThreads here, so every call must come from one thread
 // (the window's thread, as everything in the tool). Without an X server the
-// window queries answer empty and 0; Processes() works regardless.
+// window queries answer empty and 0; Processes() works regardless. A display that
+// could not be opened is tried again by later queries (at most once a second), so a
+// tool started while the X server was starting or resetting finds its windows later.
 //
 // A window manager that reparents puts each client window into a frame; the
 // queries look through the frame (to the child that carries WM_STATE) and
@@ -24,8 +29,8 @@ class LinuxDesktop final : public Desktop {
   LinuxDesktop(const LinuxDesktop&) = delete;
   LinuxDesktop& operator=(const LinuxDesktop&) = delete;
 
-  // Whether the X display could be opened.
-  bool hasDisplay() const { return windows_ != nullptr; }
+  // Whether the X display is open (tries to open it when it is not, paced as above).
+  bool hasDisplay() { return Connected() != nullptr; }
 
   std::vector<ProcessEntry> Processes() override;
   std::vector<WindowEntry> VisibleWindows() override;
@@ -36,6 +41,10 @@ class LinuxDesktop final : public Desktop {
   // The X connection and the window queries. Defined in the source file so
   // that Xlib's macros (None, Status, Bool, ...) stay out of this header.
   class X11Windows;
+  X11Windows* Connected();
+
+  std::optional<std::string> displayName_;  // none: $DISPLAY
+  DisplayRetry retry_;
   std::unique_ptr<X11Windows> windows_;
 };
 

@@ -339,4 +339,40 @@ TEST(SimWindow, ShowsGameWindowAndKeyBSwitchesBattle) {
   EXPECT_EQ(sim.Terminate(), 0);
 }
 
+// Under Wine the game's window shows the program's file name as both parts of its class and
+// keeps its title; --wine starts the stand-in so, key W switches between the two.
+TEST(SimWindow, WineModeShowsTheProgramFileNameAsWindowClass) {
+  if (std::getenv("DISPLAY") == nullptr) {
+    GTEST_SKIP() << "needs an X display (DISPLAY is not set)";
+  }
+  const std::unique_ptr<X11Probe> x11 = X11Probe::Open();
+  ASSERT_NE(x11, nullptr) << "cannot open the display";
+
+  SimProcess sim;
+  SimLaunch launch;
+  launch.arguments = {"--wine"};
+  ASSERT_TRUE(sim.Start(launch)) << sim.error();
+  const auto window_class = [&](std::string& res_name, std::string& title) {
+    const std::vector<TopLevelWindow> windows = x11->TopLevelsOf(sim.pid());
+    if (windows.size() != 1 || !windows.front().viewable) {
+      return std::string();
+    }
+    res_name = windows.front().res_name;
+    title = windows.front().title;
+    return windows.front().res_class;
+  };
+  std::string res_name;
+  std::string title;
+  ASSERT_TRUE(Eventually([&] { return window_class(res_name, title) == "qrx7a.exe"; }));
+  EXPECT_EQ(res_name, "qrx7a.exe");
+  EXPECT_NE(title.find(kGameWindowClass), std::string::npos) << "title: " << title;
+
+  const unsigned long id = x11->TopLevelsOf(sim.pid()).front().id;
+  x11->PressKey(id, "w");
+  EXPECT_TRUE(Eventually([&] { return window_class(res_name, title) == kGameWindowClass; }));
+  x11->PressKey(id, "w");
+  EXPECT_TRUE(Eventually([&] { return window_class(res_name, title) == "qrx7a.exe"; }));
+  EXPECT_EQ(sim.Terminate(), 0);
+}
+
 }  // namespace

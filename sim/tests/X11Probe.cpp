@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace vellmora::test {
 
@@ -44,17 +45,21 @@ std::optional<pid_t> WindowPid(Display* display, Window window) {
   return static_cast<pid_t>(*reinterpret_cast<const long*>(bytes->data()));
 }
 
-std::string ResClass(Display* display, Window window) {
+// WM_CLASS as (instance, class).
+std::pair<std::string, std::string> ClassHint(Display* display, Window window) {
   XClassHint hint{};
-  std::string res_class;
+  std::pair<std::string, std::string> parts;
   if (XGetClassHint(display, window, &hint) != 0) {
+    if (hint.res_name != nullptr) {
+      parts.first = hint.res_name;
+    }
     if (hint.res_class != nullptr) {
-      res_class = hint.res_class;
+      parts.second = hint.res_class;
     }
     XFree(hint.res_name);
     XFree(hint.res_class);
   }
-  return res_class;
+  return parts;
 }
 
 }  // namespace
@@ -88,8 +93,9 @@ std::vector<TopLevelWindow> X11Probe::TopLevelsOf(pid_t pid) {
       }
       if (WindowPid(display_, children[i]) == pid) {
         const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
-        found.push_back({children[i], attributes.map_state == IsViewable,
-                         ResClass(display_, children[i]),
+        auto [res_name, res_class] = ClassHint(display_, children[i]);
+        found.push_back({children[i], attributes.map_state == IsViewable, std::move(res_name),
+                         std::move(res_class),
                          Property(display_, children[i], "_NET_WM_NAME", utf8, 8).value_or("")});
       } else if (depth < 2) {
         visit(children[i], depth + 1);

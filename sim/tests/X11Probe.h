@@ -16,7 +16,8 @@ namespace vellmora::test {
 struct TopLevelWindow {
   unsigned long id = 0;
   bool viewable = false;
-  std::string res_class;  // WM_CLASS
+  std::string res_name;   // WM_CLASS, instance part
+  std::string res_class;  // WM_CLASS, class part
   std::string title;      // _NET_WM_NAME (UTF-8)
 };
 

@@ -32,6 +32,7 @@ constexpr uint32_t kVersionTextAddr = 0x604268;
 constexpr uint32_t kLeaderSlotPointerAddr = 0xC01CDC;
 constexpr uint32_t kPlayTimeAddr = 0xC01D10;
 constexpr uint32_t kPartyAddr = 0xC0F160;
+constexpr uint32_t kGameModeAddr = 0xF7D71C;
 constexpr const char* kPermissionChildVariable = "VELLMORA_PERMISSION_CHILD_PID";
 
 test::SimLaunch Headless() {
@@ -109,6 +110,27 @@ TEST_F(AttachE2ETest, WindowFollowsTheStandInThroughStartExitAndRestart) {
       WaitUntil([&] { return session_.addresses.LeaderSlotAddr == movedPointer + 0x17c; }, 3000));
 }
 
+// A player keeps the modifier open and starts, quits and starts the game again, sometimes under
+// Wine (where the window's class is the program's file name): every start is attached to.
+TEST_F(AttachE2ETest, GameStartedAfterTheModifierIsAttachedEveryTime) {
+  AttachedWindow window(context_);
+  ASSERT_TRUE(window.WaitForStatus(QStringLiteral("等待游戏运行")));
+  for (int start = 0; start < 6; ++start) {
+    SCOPED_TRACE(start);
+    const bool underWine = start % 2 == 1;
+    test::SimProcess sim;
+    ASSERT_TRUE(sim.Start(
+        WithArguments(underWine ? std::vector<std::string>{"--wine"} : std::vector<std::string>{})))
+        << sim.error();
+    ASSERT_TRUE(window.WaitForStatus(QStringLiteral("VellmoraV1.2版运行中")))
+        << "status: " << window.status().toStdString();
+    EXPECT_EQ(session_.TargetPid, sim.pid());
+    EXPECT_EQ(window.refreshPeriods(), (QList<int>{1000, 1000, 1000, 1000}));
+    sim.Kill();
+    ASSERT_TRUE(window.WaitForStatus(QStringLiteral("等待游戏运行")));
+  }
+}
+
 TEST_F(AttachE2ETest, AnotherVersionIsReported) {
   test::SimProcess sim;
   ASSERT_TRUE(sim.Start(WithArguments({"--version-text", "QRX7A v1.1"}))) << sim.error();
@@ -140,11 +162,14 @@ TEST_F(AttachE2ETest, PrimitivesReadAndWriteTheStandInsMemory) {
   ASSERT_TRUE(memory_.WriteText(pid, kField, QStringLiteral("沐川")));
   EXPECT_EQ(test::ReadCString(pid, kField, 16), std::string("\xE3\xE5\xB4\xA8"));
 
-  // Written independently, read by the modifier.
+  // Written independently, read by the modifier through the resolved address table.
+  Session game;
+  game.TargetPid = pid;
+  game.addresses.Resolve(memory_, pid);
   ASSERT_TRUE(test::WriteU32(pid, kGameModeAddr, 5));
-  EXPECT_TRUE(IsInBattle(memory_, pid));
+  EXPECT_TRUE(IsInBattle(memory_, game));
   ASSERT_TRUE(test::WriteU32(pid, kGameModeAddr, 1));
-  EXPECT_FALSE(IsInBattle(memory_, pid));
+  EXPECT_FALSE(IsInBattle(memory_, game));
   EXPECT_GT(memory_.ReadDouble(pid, kPlayTimeAddr), 0.0);
 
   // Unmapped addresses and a process that has gone give the failure values.

@@ -274,5 +274,35 @@ TEST_F(HotkeyEngineSkipTest, KeyChangesRunTheNextTickAndNothingElseDoes) {
   EXPECT_FALSE(engine_.isPolling());
 }
 
+// The keys let go while the records were switched off (the game was behind another window),
+// the records switched on again, and the combination pressed right after: a poll running every
+// tick has cleared the old mark in between and fires; the skipping poll must too.
+TEST_F(HotkeyEngineSkipTest, KeyLetGoWhileSwitchedOffFiresWhenPressedAgainAfterSwitchOn) {
+  const int32_t altF1 = engine_.RegisterHotkey(Recorder(), kF1, Alt);
+  RunDueTick();
+  keyboard_.HoldOnly({kAlt, kF1});
+  RunDueTick();
+  ASSERT_EQ(fired_, (std::vector<int32_t>{altF1}));
+
+  engine_.UnregisterHotkey(0);
+  keyboard_.HoldOnly({});
+  RunDueTick();
+  EXPECT_EQ(engine_.RegisterHotkey(Recorder(), kF1, Alt), altF1);
+  RunDueTick();  // the tick after switching on sees the key up
+  keyboard_.HoldOnly({kAlt, kF1});
+  RunDueTick();
+  EXPECT_EQ(fired_, (std::vector<int32_t>{altF1, altF1}));
+
+  // Pressed in the same tick as the switch-on, it stays the held key it was: no second fire.
+  engine_.UnregisterHotkey(0);
+  keyboard_.HoldOnly({});
+  RunDueTick();
+  keyboard_.HoldOnly({kAlt, kF1});
+  RunDueTick();
+  engine_.RegisterHotkey(Recorder(), kF1, Alt);
+  RunDueTick();
+  EXPECT_EQ(fired_, (std::vector<int32_t>{altF1, altF1}));
+}
+
 }  // namespace
 }  // namespace vellmora

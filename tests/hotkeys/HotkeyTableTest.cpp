@@ -36,37 +36,76 @@ std::vector<int> KeysOf(const HotkeyBinding& binding) {
   return keys;
 }
 
+// "Modifier+...+Key Control", Key one of F1-F12, a digit, a letter, "-" or "=".
 struct ExpectedRow {
-  size_t position;
-  int key;
-  int modifiers;
-  const char16_t* control;
+  int key = 0;
+  int modifiers = 0;
+  QString control;
 };
 
-TEST(HotkeyTableTest, RowsInOrder) {
-  const ExpectedRow expected[] = {
-      {0, VirtualKey::F(1), Alt, u"选择框98"},
-      {2, VirtualKey::F(1), Shift, u"选择框100"},
-      {9, VirtualKey::F(4), Ctrl + Shift, u"选择框84"},
-      {12, VirtualKey::F(6), Alt, u"选择框87"},
-      {17, VirtualKey::F(7), Shift, u"选择框1"},
-      {29, VirtualKey::F(12), Shift, u"选择框107"},
-      {36, '3', Alt, u"选择框115"},
-      {37, '3', Ctrl, u"超级按钮56"},
-      {50, '0', Shift, u"超级按钮16"},
-      {51, VirtualKey::Minus, Alt, u"超级按钮61"},
-      {56, VirtualKey::Equals, Shift, u"超级按钮62"},
-      {57, 'Q', Alt, u"超级按钮1"},
-      {73, 'I', Alt, u"超级按钮12"},
-      {84, 'G', Ctrl, u"选择框129"},
+ExpectedRow ParseRow(QStringView text) {
+  ExpectedRow row;
+  const qsizetype space = text.indexOf(u' ');
+  row.control = text.mid(space + 1).toString();
+  const QStringList parts = text.left(space).toString().split(u'+');
+  for (const QString& part : parts.first(parts.size() - 1)) {
+    row.modifiers += part == u"Alt" ? Alt : part == u"Ctrl" ? Ctrl : part == u"Shift" ? Shift : 0;
+  }
+  const QString key = parts.last();
+  if (key.size() > 1 && key.startsWith(u'F')) {
+    row.key = VirtualKey::F(key.mid(1).toInt());
+  } else if (key == u"-") {
+    row.key = VirtualKey::Minus;
+  } else if (key == u"=") {
+    row.key = VirtualKey::Equals;
+  } else {
+    row.key = key.at(0).toLatin1();
+  }
+  return row;
+}
+
+// The whole table as the player reads it on the instructions page, in its order.
+TEST(HotkeyTableTest, AllRowsInOrder) {
+  const char16_t* const expected[] = {
+      u"Alt+F1 选择框98",        u"Ctrl+F1 选择框99",   u"Shift+F1 选择框100",
+      u"Alt+F2 选择框101",       u"Ctrl+F2 选择框102",  u"Shift+F2 选择框103",
+      u"Alt+F3 选择框104",       u"Ctrl+F3 选择框105",  u"Shift+F3 选择框112",
+      u"Ctrl+Shift+F4 选择框84", u"Ctrl+F4 选择框85",   u"Shift+F4 选择框86",
+      u"Alt+F6 选择框87",        u"Ctrl+F6 选择框88",   u"Shift+F6 选择框89",
+      u"Alt+F7 选择框90",        u"Ctrl+F7 选择框91",   u"Shift+F7 选择框1",
+      u"Alt+F9 选择框2",         u"Ctrl+F9 选择框3",    u"Shift+F9 选择框78",
+      u"Alt+F10 选择框79",       u"Ctrl+F10 选择框80",  u"Shift+F10 选择框81",
+      u"Alt+F11 选择框82",       u"Ctrl+F11 选择框83",  u"Shift+F11 选择框93",
+      u"Alt+F12 选择框94",       u"Ctrl+F12 选择框106", u"Shift+F12 选择框107",
+      u"Alt+1 选择框95",         u"Ctrl+1 选择框96",    u"Shift+1 选择框108",
+      u"Alt+2 选择框109",        u"Ctrl+2 选择框110",   u"Shift+2 选择框111",
+      u"Alt+3 选择框115",        u"Ctrl+3 超级按钮56",  u"Alt+4 超级按钮77",
+      u"Ctrl+4 超级按钮79",      u"Shift+4 超级按钮78", u"Alt+5 超级按钮80",
+      u"Ctrl+6 超级按钮42",      u"Shift+6 超级按钮46", u"Alt+7 超级按钮47",
+      u"Shift+7 超级按钮69",     u"Alt+8 超级按钮57",   u"Shift+9 选择框122",
+      u"Alt+0 选择框123",        u"Ctrl+0 选择框124",   u"Shift+0 超级按钮16",
+      u"Alt+- 超级按钮61",       u"Ctrl+- 超级按钮60",  u"Shift+- 超级按钮59",
+      u"Alt+= 超级按钮64",       u"Ctrl+= 超级按钮63",  u"Shift+= 超级按钮62",
+      u"Alt+Q 超级按钮1",        u"Ctrl+Q 超级按钮6",   u"Shift+Q 超级按钮2",
+      u"Alt+E 超级按钮3",        u"Ctrl+E 超级按钮4",   u"Alt+Z 超级按钮34",
+      u"Ctrl+Z 超级按钮37",      u"Shift+Z 超级按钮5",  u"Alt+S 超级按钮40",
+      u"Ctrl+S 超级按钮39",      u"Shift+S 超级按钮38", u"Alt+U 超级按钮7",
+      u"Alt+J 超级按钮8",        u"Alt+H 超级按钮9",    u"Alt+K 超级按钮10",
+      u"Alt+Y 超级按钮11",       u"Alt+I 超级按钮12",   u"Alt+X 超级按钮13",
+      u"Ctrl+X 超级按钮14",      u"Alt+V 超级按钮43",   u"Ctrl+V 超级按钮45",
+      u"Shift+V 超级按钮41",     u"Alt+B 超级按钮44",   u"Ctrl+B 超级按钮35",
+      u"Alt+N 选择框32",         u"Ctrl+N 选择框31",    u"Alt+G 选择框132",
+      u"Ctrl+G 选择框129",
   };
   const auto& table = HotkeyTable();
-  ASSERT_EQ(table.size(), 85u);
-  for (const ExpectedRow& row : expected) {
-    SCOPED_TRACE(row.position);
-    EXPECT_EQ(table[row.position].key, row.key);
-    EXPECT_EQ(table[row.position].modifiers, row.modifiers);
-    EXPECT_EQ(table[row.position].control, QStringView(row.control));
+  ASSERT_EQ(std::size(expected), 85u);
+  ASSERT_EQ(table.size(), std::size(expected));
+  for (size_t position = 0; position < table.size(); ++position) {
+    const ExpectedRow row = ParseRow(QStringView(expected[position]));
+    SCOPED_TRACE(QString::fromUtf16(expected[position]).toStdString());
+    EXPECT_EQ(table[position].key, row.key);
+    EXPECT_EQ(table[position].modifiers, row.modifiers);
+    EXPECT_EQ(table[position].control, row.control);
   }
 }
 

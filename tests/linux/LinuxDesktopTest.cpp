@@ -1,5 +1,7 @@
 #include "platform/linux/LinuxDesktop.h"
+#include "platform/linux/keyboard/LinuxKeyboard.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -108,6 +110,91 @@ TEST(LinuxDesktopWithoutDisplay, WindowQueriesAnswerNothingAndProcessesStillWork
   EXPECT_NE(FindProcess(desktop.Processes(), static_cast<uint32_t>(::getpid())), nullptr);
 }
 
+// ---- a display that comes later ---------------------------------------------
+
+// An X server of this test's own on a display number nobody uses.
+class OwnXServer {
+ public:
+  ~OwnXServer() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  static std::string FreeDisplay() {
+    for (int number = 180 + ::getpid() % 400;; ++number) {
+      if (!fs::exists("/tmp/.X" + std::to_string(number) + "-lock")) {
+        return ":" + std::to_string(number);
+      }
+    }
+  }
+  bool Start(const std::string& display) {
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      const int devNull = ::open("/dev/null", O_WRONLY);
+      ::dup2(devNull, STDOUT_FILENO);
+      ::dup2(devNull, STDERR_FILENO);
+      ::execlp("Xvfb", "Xvfb", display.c_str(), "-nolisten", "tcp", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    return pid_ > 0;
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// The modifier may start before the X server answers (or while it resets after its last
+// client left): it must find the windows once the server is there instead of never.
+TEST(LinuxDesktopLateDisplay, ConnectsOnceTheServerAnswers) {
+  if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "needs Xvfb";
+  }
+  const std::string display = OwnXServer::FreeDisplay();
+  OwnXServer server;  // outlives every connection to it
+  LinuxDesktop desktop(display.c_str());
+  EXPECT_TRUE(desktop.VisibleWindows().empty());
+
+  ASSERT_TRUE(server.Start(display));
+  std::unique_ptr<X11TestWindows> windows;
+  for (int attempt = 0; attempt < 100 && !windows; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    windows = X11TestWindows::Connect(display.c_str());
+  }
+  ASSERT_NE(windows, nullptr) << "Xvfb did not come up on " << display;
+  const uint32_t window = windows->Create();
+  windows->SetClass(window, "late", "Vellmora-Test-Late");
+  ASSERT_TRUE(windows->MapAndWait(window));
+
+  bool found = false;
+  for (int attempt = 0; attempt < 60 && !found; ++attempt) {
+    found = FindWindow(desktop.VisibleWindows(), window) != nullptr;
+    if (!found) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+  EXPECT_TRUE(found) << "the desktop never connected to the display that came later";
+}
+
+// The same for the keyboard: its keys read as up until the display answers, then for real.
+TEST(LinuxKeyboardLateDisplay, ConnectsOnceTheServerAnswers) {
+  if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "needs Xvfb";
+  }
+  const std::string display = OwnXServer::FreeDisplay();
+  OwnXServer server;  // outlives every connection to it
+  LinuxKeyboard keyboard(display.c_str());
+  EXPECT_FALSE(keyboard.hasDisplay());
+  EXPECT_TRUE(keyboard.ReadKeyStates().none());
+
+  ASSERT_TRUE(server.Start(display));
+  for (int attempt = 0; attempt < 100 && !keyboard.hasDisplay(); ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    keyboard.ReadKeyStates();
+  }
+  EXPECT_TRUE(keyboard.hasDisplay()) << "the keyboard never connected to " << display;
+}
+
 // ---- windows (needs an X server) -------------------------------------------
 
 class LinuxDesktopX11 : public ::testing::Test {
@@ -185,6 +272,56 @@ TEST_F(LinuxDesktopX11, ListsViewableWindowsWithClassTitleAndOwner) {
   }
   EXPECT_EQ(FindWindow(visible, neverMapped), nullptr);
   EXPECT_EQ(FindWindow(visible, unmapped), nullptr);
+}
+
+// WM_STATE values (ICCCM).
+constexpr long kWithdrawnState = 0;
+constexpr long kNormalState = 1;
+constexpr long kIconicState = 3;
+
+// A window manager minimises a window by unmapping it (and its frame) and setting its
+// WM_STATE to IconicState; such a window is still visible in the Windows sense.
+TEST_F(LinuxDesktopX11, MinimisedWindowsStayListedWithdrawnOnesDoNot) {
+  SkipUnderAWindowManager();
+  const uint32_t minimised = MappedWindow("Vellmora-Test-Minimised", "minimised");
+  windows_->Unmap(minimised);
+  windows_->SetWmState(minimised, kIconicState);
+
+  const uint32_t withdrawn = MappedWindow("Vellmora-Test-Withdrawn", "withdrawn");
+  windows_->Unmap(withdrawn);
+  windows_->SetWmState(withdrawn, kWithdrawnState);
+
+  const uint32_t frame = windows_->Create();
+  const uint32_t client = windows_->Create(frame);
+  windows_->SetClass(client, "framed", "Vellmora-Test-Framed-Minimised");
+  windows_->SetUtf8Title(client, "framed and minimised");
+  windows_->SetWmState(client, kIconicState);
+
+  // Marked iconic but still shown: listed once, as a shown window.
+  const uint32_t shownIconic = MappedWindow("Vellmora-Test-Shown", "shown");
+  windows_->SetWmState(shownIconic, kIconicState);
+
+  const std::vector<WindowEntry> visible = desktop_.VisibleWindows();
+  const WindowEntry* entry = FindWindow(visible, minimised);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->className, "Vellmora-Test-Minimised");
+  EXPECT_EQ(entry->processId, ownPid_);
+  const WindowEntry* framed = FindWindow(visible, client);
+  ASSERT_NE(framed, nullptr);
+  EXPECT_EQ(framed->title, "framed and minimised");
+  EXPECT_EQ(FindWindow(visible, frame), nullptr);
+  EXPECT_EQ(FindWindow(visible, withdrawn), nullptr);
+  EXPECT_EQ(std::count_if(visible.begin(), visible.end(),
+                          [&](const WindowEntry& w) { return w.window == shownIconic; }),
+            1);
+
+  // Shown again: still listed; withdrawn: gone.
+  windows_->SetWmState(minimised, kNormalState);
+  ASSERT_TRUE(windows_->MapAndWait(minimised));
+  EXPECT_NE(FindWindow(desktop_.VisibleWindows(), minimised), nullptr);
+  windows_->Unmap(minimised);
+  windows_->SetWmState(minimised, kWithdrawnState);
+  EXPECT_EQ(FindWindow(desktop_.VisibleWindows(), minimised), nullptr);
 }
 
 TEST_F(LinuxDesktopX11, TopOfTheStackComesFirst) {

@@ -20,8 +20,8 @@ struct X11TestWindows::Connection {
   Window root;
 };
 
-std::unique_ptr<X11TestWindows> X11TestWindows::Connect() {
-  Display* display = XOpenDisplay(nullptr);
+std::unique_ptr<X11TestWindows> X11TestWindows::Connect(const char* displayName) {
+  Display* display = XOpenDisplay(displayName);
   if (display == nullptr) {
     return nullptr;
   }
@@ -69,9 +69,9 @@ void X11TestWindows::SetLatin1Name(uint32_t window, std::string_view latin1) {
   XSync(connection_->display, False);
 }
 
-void X11TestWindows::SetWmState(uint32_t window) {
+void X11TestWindows::SetWmState(uint32_t window, long wmStateValue) {
   const Atom wmState = connection_->Intern("WM_STATE");
-  const long state[2] = {NormalState, None};
+  const long state[2] = {wmStateValue, None};
   XChangeProperty(connection_->display, window, wmState, wmState, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(state), 2);
   XSync(connection_->display, False);

@@ -11,8 +11,8 @@ namespace vellmora {
 
 class X11TestWindows {
  public:
-  // Connects to $DISPLAY; null when there is no X server.
-  static std::unique_ptr<X11TestWindows> Connect();
+  // Connects to `displayName`, or to $DISPLAY when null; null when there is no X server.
+  static std::unique_ptr<X11TestWindows> Connect(const char* displayName = nullptr);
   struct Connection;  // the open Display, defined with the Xlib calls
   explicit X11TestWindows(std::unique_ptr<Connection> connection);
   ~X11TestWindows();
@@ -27,8 +27,9 @@ class X11TestWindows {
   void SetUtf8Title(uint32_t window, std::string_view title);
   // WM_NAME as STRING (Latin-1), the only title of old clients.
   void SetLatin1Name(uint32_t window, std::string_view latin1);
-  // WM_STATE, as a window manager marks the client windows it manages.
-  void SetWmState(uint32_t window);
+  // WM_STATE, as a window manager marks the client windows it manages: NormalState (1)
+  // while shown, IconicState (3) while minimised, WithdrawnState (0).
+  void SetWmState(uint32_t window, long state = 1);
   void SetDeclaredPid(uint32_t window, uint32_t pid);
 
   // Maps the window and waits for its MapNotify; false when it does not come.

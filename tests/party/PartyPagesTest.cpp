@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
@@ -505,6 +507,38 @@ class PartyPagesTest : public QObject {
     h.Type("称号编辑框67", QStringLiteral("9"));
     QCOMPARE(h.PeekI32(0xC1C310), 9);
     QVERIFY(h.window.findChild<QPushButton*>(QStringLiteral("超级按钮74")));
+  }
+
+  void titlesRowsCarryOneTitleLabelAndTheirCounters() {
+    Harness h;
+    auto* group = h.Find<QGroupBox>("分组框12");
+    auto* grid = qobject_cast<QGridLayout*>(group->layout());
+    QVERIFY(grid);
+    // Where a box stands, and what stands just left of it.
+    const auto cell = [&](const char* name) {
+      int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+      grid->getItemPosition(grid->indexOf(h.Find<QWidget>(name)), &row, &column, &rowSpan,
+                            &columnSpan);
+      return std::pair{row, column};
+    };
+    const auto leftOf = [&](const char* name) {
+      const auto [row, column] = cell(name);
+      QLayoutItem* item = grid->itemAtPosition(row, column - 1);
+      return item ? item->widget() : nullptr;
+    };
+    // A title with two counters: one label, then both boxes on its row.
+    QCOMPARE(cell("称号编辑框29"),
+             std::pair(cell("称号编辑框1").first, cell("称号编辑框1").second + 1));
+    QVERIFY(qobject_cast<QLabel*>(leftOf("称号编辑框1")));
+    QCOMPARE(leftOf("称号编辑框29"), h.Find<QWidget>("称号编辑框1"));
+    QCOMPARE(cell("称号编辑框36"), std::pair(5, cell("称号编辑框8").second + 1));  // row 6
+    QCOMPARE(cell("称号编辑框28").first, 13);
+    auto* master = qobject_cast<QLabel*>(leftOf("称号编辑框67"));
+    QVERIFY(master);
+    QCOMPARE(master->text(), QStringLiteral("五灵宗师次数"));
+    QCOMPARE(cell("称号编辑框67").first, 11);
+    // 28 titles of two counters, 11 of one, and the grand-master count.
+    QCOMPARE(group->findChildren<QLabel*>(Qt::FindDirectChildrenOnly).size(), 40);
   }
 
   // --- 队伍●时间 ---------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -160,9 +161,15 @@ class GatedPlayer : public std::enable_shared_from_this<GatedPlayer> {
     std::unique_lock lock(mutex_);
     ++entered_;
     changed_.notify_all();
-    // Bounded, so that a Play that waits for its clip fails the test instead of hanging it.
-    const bool released = changed_.wait_for(lock, std::chrono::seconds(20), [&] { return open_; });
-    played_.push_back({clip.format, clip.frameCount(), stopRequested.load(), released});
+    // Held until the test opens the gate or the clip is asked to stop, as a playing clip
+    // ends; bounded, so that a Play that waits for its clip fails the test instead of
+    // hanging it.
+    bool released = false;
+    for (int slice = 0; slice < 2000 && !released && !stopRequested.load(); ++slice) {
+      released = changed_.wait_for(lock, std::chrono::milliseconds(10), [&] { return open_; });
+    }
+    played_.push_back(
+        {clip.format, clip.frameCount(), stopRequested.load(), released || stopRequested.load()});
     changed_.notify_all();
   }
 
@@ -190,27 +197,64 @@ TEST(LinuxSoundOutput, PlayReturnsWhileTheClipIsStillPlaying) {
   EXPECT_EQ(played[0].frames, 4470u);
 }
 
-TEST(LinuxSoundOutput, DropsPlaysWhileTheMostClipsArePlaying) {
+// Clips asked for in quick succession (a hotkey switched on, off and on again): the newest two
+// are heard, every older one is stopped early, so the last one asked for is always heard.
+TEST(LinuxSoundOutput, ANewClipReplacesTheOldestSoTheLastAskedForIsHeard) {
+  const auto gate = std::make_shared<GatedPlayer>();
+  LinuxSoundOutput output(gate->AsClipPlayer());
+  output.Play(OnSoundClip());
+  gate->WaitUntilEntered(1);
+  output.Play(OffSoundClip());
+  gate->WaitUntilEntered(2);
+  output.Play(OnSoundClip());  // the first On makes room
+  const std::vector<GatedPlayer::Played> first = gate->WaitUntilFinished(1);
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_TRUE(first[0].stopRequestedAtRelease);
+  EXPECT_EQ(first[0].format.framesPerSecond, 22050u);  // the On clip
+
+  gate->WaitUntilEntered(3);
+  gate->Open();
+  output.WaitUntilIdle();
+  const std::vector<GatedPlayer::Played> played = gate->WaitUntilFinished(3);
+  ASSERT_EQ(played.size(), 3u);
+  // The Off and the last On play to their end; the On is the one asked for last.
+  for (size_t clip : {1u, 2u}) {
+    EXPECT_FALSE(played[clip].stopRequestedAtRelease) << clip;
+  }
+  const auto lastOn = std::find_if(played.begin() + 1, played.end(), [](const auto& p) {
+    return p.format.framesPerSecond == 22050u;
+  });
+  ASSERT_NE(lastOn, played.end());
+  EXPECT_FALSE(lastOn->stopRequestedAtRelease);
+
+  const LinuxSoundOutput::Counts counts = output.counts();
+  EXPECT_EQ(counts.started, 3);
+  EXPECT_EQ(counts.replaced, 1);
+  EXPECT_EQ(counts.dropped, 0);
+  EXPECT_EQ(counts.mostAtOnce, LinuxSoundOutput::kMostAtOnce);
+}
+
+TEST(LinuxSoundOutput, AHeldHotkeyNeverQueuesUpSounds) {
   const auto gate = std::make_shared<GatedPlayer>();
   LinuxSoundOutput output(gate->AsClipPlayer());
   for (int press = 0; press < 10; ++press) {
     output.Play(press % 2 == 0 ? OnSoundClip() : OffSoundClip());
   }
-  gate->WaitUntilEntered(LinuxSoundOutput::kMostAtOnce);
-  LinuxSoundOutput::Counts counts = output.counts();
-  EXPECT_EQ(counts.started, LinuxSoundOutput::kMostAtOnce);
-  EXPECT_EQ(counts.dropped, 10 - LinuxSoundOutput::kMostAtOnce);
-  EXPECT_EQ(counts.mostAtOnce, LinuxSoundOutput::kMostAtOnce);
-
-  // Once the clips have ended there is room again.
+  // Eight stopped early, whenever their threads came to run; the last two are heard.
+  const std::vector<GatedPlayer::Played> stopped = gate->WaitUntilFinished(8);
+  for (const GatedPlayer::Played& clip : stopped) {
+    EXPECT_TRUE(clip.stopRequestedAtRelease);
+  }
   gate->Open();
   output.WaitUntilIdle();
-  output.Play(OffSoundClip());
-  output.WaitUntilIdle();
-  counts = output.counts();
-  EXPECT_EQ(counts.started, LinuxSoundOutput::kMostAtOnce + 1);
-  EXPECT_EQ(counts.dropped, 10 - LinuxSoundOutput::kMostAtOnce);
-  EXPECT_EQ(gate->entered(), LinuxSoundOutput::kMostAtOnce + 1);
+  const std::vector<GatedPlayer::Played> played = gate->WaitUntilFinished(10);
+  EXPECT_EQ(std::count_if(played.begin(), played.end(),
+                          [](const auto& p) { return !p.stopRequestedAtRelease; }),
+            LinuxSoundOutput::kMostAtOnce);
+  const LinuxSoundOutput::Counts counts = output.counts();
+  EXPECT_EQ(counts.started, 10);
+  EXPECT_EQ(counts.replaced, 10 - LinuxSoundOutput::kMostAtOnce);
+  EXPECT_EQ(counts.mostAtOnce, LinuxSoundOutput::kMostAtOnce);
 }
 
 TEST(LinuxSoundOutput, RejectsImagesThatAreNotPlayableClipsWithoutPlaying) {

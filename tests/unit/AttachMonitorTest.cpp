@@ -118,6 +118,33 @@ TEST_F(AttachMonitorTest, WindowOfAnotherClassIsIgnored) {
   EXPECT_EQ(monitor_.state(), State::Waiting);
 }
 
+TEST_F(AttachMonitorTest, StaysAttachedWhileTheGameIsMinimisedOrRunsUnderWine) {
+  game_.Start();
+  Tick();
+  desktop_.SetVisible(game_.window(), false);
+  desktop_.SetMinimised(game_.window(), true);
+  EXPECT_EQ(Tick(), (QStringList{"attached", "VellmoraV1.2版运行中"}));
+  EXPECT_EQ(monitor_.state(), State::Attached);
+  // Hidden without being minimised (withdrawn): gone.
+  desktop_.SetMinimised(game_.window(), false);
+  EXPECT_EQ(Tick(), (QStringList{"等待游戏运行", "detached"}));
+
+  // The same game under Wine: its window's class is the program's file name.
+  FakeProcessMemory wineMemory;
+  FakeDesktop wineDesktop;
+  test::FakeGame wineGame(wineMemory, wineDesktop);
+  wineGame.Start("QRX7A v1.2", 7070, "qrx7a.exe");
+  wineDesktop.AddWindow(7171, "notepad.exe", "Untitled - Notepad");
+  TargetMemory target(wineMemory);
+  WindowDiscovery discovery(wineDesktop);
+  Session session;
+  session.expectedVersion = QStringLiteral("QRX7A v1.2");
+  AttachMonitor monitor(session, discovery, target);
+  monitor.AttachTick();
+  EXPECT_EQ(monitor.state(), State::Attached);
+  EXPECT_EQ(session.TargetPid, 7070);
+}
+
 TEST_F(AttachMonitorTest, GameExitAndRestartWithANewProcess) {
   game_.Start();
   Tick();

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/Session.h"
 #include "core/TargetMemory.h"
 #include "platform/fake/FakeProcessMemory.h"
 
@@ -162,16 +163,22 @@ TEST(TargetMemoryOwnProcessTest, ProcessMinusOneIsTheToolItself) {
   EXPECT_EQ(memory.ReadInt32(kPid, 0x8000), -1);
 }
 
-TEST(IsInBattleTest, OnlyGameModeFiveIsABattle) {
+TEST(IsInBattleTest, OnlyGameModeFiveAtTheResolvedModeWordIsABattle) {
+  constexpr uint32_t kGameModeAddr = 0xF7D71C;
   FakeProcessMemory fake;
   TargetMemory memory(fake);
-  EXPECT_FALSE(IsInBattle(memory, kPid));  // not attached: the read fails
+  Session session;
+  session.TargetPid = kPid;
+  EXPECT_FALSE(IsInBattle(memory, session));  // not attached: the read fails
   fake.MapRegion(kPid, 0xF7D000, 0x1000);
-  EXPECT_FALSE(IsInBattle(memory, kPid));
   memory.WriteInt32(kPid, kGameModeAddr, 5);
-  EXPECT_TRUE(IsInBattle(memory, kPid));
+  // The address table is not resolved yet (a game of another version): its row is 0, so
+  // the game's mode word is not read at all.
+  EXPECT_FALSE(IsInBattle(memory, session));
+  session.addresses.GameModeAddr = kGameModeAddr;
+  EXPECT_TRUE(IsInBattle(memory, session));
   memory.WriteInt32(kPid, kGameModeAddr, 0x105);
-  EXPECT_FALSE(IsInBattle(memory, kPid));
+  EXPECT_FALSE(IsInBattle(memory, session));
 }
 
 TEST(TargetMemoryAccessTest, RefusedAccessIsToldApartFromAMissingAddress) {

@@ -38,6 +38,36 @@ TEST_F(WindowDiscoveryTest, ClassMatchesExactlyAndCaseSensitively) {
   EXPECT_EQ(discovery_.FindWindowBy("", "QRX7A--NORVANTA", ""), WindowDiscovery::kNotFound);
 }
 
+TEST_F(WindowDiscoveryTest, WineClassNeverExcludesAWindowTitleAndProcessStillDecide) {
+  // Under Wine every window of a program has the program's file name as its class.
+  desktop_.AddProcess(20, "notepad.exe");
+  desktop_.AddProcess(21, "qrx7a.exe");
+  desktop_.AddWindow(20, "notepad.exe", "Untitled - Notepad");
+  EXPECT_EQ(discovery_.FindWindowBy("", "QRX7A--NORVANTA.sh", "QRX7A--NORVANTA.sh"),
+            WindowDiscovery::kNotFound);
+  const WindowHandle game = desktop_.AddWindow(21, "qrx7a.exe", "QRX7A--NORVANTA.sh");
+  desktop_.AddWindow(20, "notepad.exe", "Untitled - Notepad");  // on top of the game
+  EXPECT_EQ(discovery_.FindWindowBy("", "QRX7A--NORVANTA.sh", "QRX7A--NORVANTA.sh"),
+            static_cast<int32_t>(game));
+  EXPECT_EQ(discovery_.FindWindowBy("notepad.exe", "QRX7A--NORVANTA.sh", "QRX7A--NORVANTA.sh"),
+            WindowDiscovery::kNotFound);
+}
+
+TEST(WineWindowClassTest, OnlyTheClassesWineAndProtonGive) {
+  const struct {
+    const char* className;
+    bool wine;
+  } cases[] = {
+      {"qrx7a.exe", true},      {"QRX7A.EXE", true},           {"Game.Exe", true},
+      {"steam_proton", true},   {"steam_app_1234567", true},   {"steam_app_", false},
+      {"steam_app_12a", false}, {"Steam_Proton", false},       {".exe", false},
+      {"qrx7a.exe.sh", false},  {"QRX7A--NORVANTA.sh", false}, {"", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(WindowDiscovery::IsWineWindowClass(c.className), c.wine) << c.className;
+  }
+}
+
 struct TitleCase {
   const char* criterion;
   bool matchesExactTitle;  // window titled "Word"

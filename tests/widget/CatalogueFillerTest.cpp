@@ -25,6 +25,25 @@ class CatalogueFillerTest : public QObject {
   const Catalogues catalogues_;
 
  private slots:
+  void choosingByItemValueKeepsTheBoxForAnUnknownId() {
+    Window w;
+    auto* equipment = w.Add<QComboBox>(QStringLiteral("组合框190"));
+    auto* enemy = w.Add<QComboBox>(QStringLiteral("组合框47"));
+    CatalogueFiller filler(catalogues_, w.root);
+    filler.FillListsAndChoosers();
+    filler.FillEnemyChoosers();
+    QCOMPARE(enemy->currentIndex(), -1);
+
+    int fired = 0;
+    connect(equipment, &QComboBox::currentIndexChanged, this, [&] { ++fired; });
+    const int id = catalogues_.Id(Catalogue::Items, 40);
+    QVERIFY(SelectItemValue(*equipment, id));
+    QCOMPARE(equipment->currentIndex(), 40);
+    QVERIFY(!SelectItemValue(*equipment, 987654));
+    QCOMPARE(equipment->currentIndex(), 40);
+    QCOMPARE(fired, 0);  // showing the game's value fires nothing
+  }
+
   void itemChoosersShareOneModelOfAllRows() {
     Window w;
     auto* mapItem = w.Add<QComboBox>(QStringLiteral("组合框2"));
@@ -45,9 +64,13 @@ class CatalogueFillerTest : public QObject {
       QCOMPARE(mapItem->itemText(row), catalogues_.Name(Catalogue::Items, row));
       QCOMPARE(ComboItemValue(*equipment, row), catalogues_.Id(Catalogue::Items, row));
     }
-    // Each chooser keeps its own choice although they share the rows.
+    // Nothing is chosen until the game's value is shown; each chooser keeps its own choice
+    // although they share the rows.
+    QCOMPARE(mapItem->currentIndex(), -1);
+    QCOMPARE(mapItem->currentText(), QString());
+    QCOMPARE(ComboItemValue(*mapItem, mapItem->currentIndex()), -1);
     equipment->setCurrentIndex(3);
-    QCOMPARE(mapItem->currentIndex(), 0);
+    QCOMPARE(mapItem->currentIndex(), -1);
 
     QCOMPARE(inventoryList->topLevelItemCount(), 501);  // without the empty item
     QCOMPARE(inventoryList->topLevelItem(500)->text(0), catalogues_.Name(Catalogue::Items, 500));
@@ -63,8 +86,8 @@ class CatalogueFillerTest : public QObject {
   void skillChoosersAndLists() {
     Window w;
     QList<QComboBox*> skillCombos;
-    for (const char* name : {"组合框21", "组合框199", "组合框34", "组合框44", "组合框147",
-                             "组合框175"}) {
+    for (const char* name :
+         {"组合框21", "组合框199", "组合框34", "组合框44", "组合框147", "组合框175"}) {
       skillCombos << w.Add<QComboBox>(QString::fromUtf8(name));
     }
     auto* skillList = w.Add<QTreeWidget>(QStringLiteral("超级列表框5"));

@@ -1,9 +1,11 @@
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QtTest>
 
 #include "app/Lock.h"
 #include "app/NumberEdit.h"
+#include "app/NumberEntry.h"
 #include "app/Sounds.h"
 #include "core/FormTimer.h"
 #include "data/sounds/SoundClips.h"
@@ -50,6 +52,45 @@ class EditAndLockTest : public QObject {
     QTest::keyClick(&edit, Qt::Key_Return);  // editing finished: refreshes show again
     edit.ShowNumber(99);
     QCOMPARE(edit.text(), QStringLiteral("99"));
+  }
+
+  // A refresh fills boxes another page built, whatever kind of edit box they are.
+  void showingInAnotherPagesBoxNeverFiresItsHandlers() {
+    QWidget window;
+    auto* plain = new QLineEdit(&window);
+    auto* number = new NumberEdit(QStringLiteral("编辑框236"), &window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QSignalSpy plainEdits(plain, &QLineEdit::textChanged);
+    QSignalSpy numberEntered(number, &NumberEdit::entered);
+    ShowInEdit(plain, QStringLiteral("1234567.5"));
+    ShowInEdit(number, QStringLiteral("-1"));
+    ShowInEdit(nullptr, QStringLiteral("3"));
+    QCOMPARE(plain->text(), QStringLiteral("1234567.5"));
+    QCOMPARE(number->text(), QStringLiteral("-1"));
+    QCOMPARE(plainEdits.count(), 0);
+    QCOMPARE(numberEntered.count(), 0);
+
+    plain->setFocus();
+    QTest::keyClicks(plain, QStringLiteral("8"));
+    ShowInEdit(plain, QStringLiteral("0"));  // the player is typing there
+    QCOMPARE(plain->text(), QStringLiteral("1234567.58"));
+  }
+
+  void floatsShowTheirShortestPlainDecimalText() {
+    const struct {
+      float value;
+      const char* text;
+    } cases[] = {{1234567.5f, "1234567.5"}, {0.1f, "0.1"},        {-1.0f, "-1"},
+                 {3e10f, "30000001024"},    {1e-7f, "0.0000001"}, {0.0f, "0"}};
+    for (const auto& c : cases) {
+      const QString text = FloatText(c.value);
+      QCOMPARE(text, QString::fromLatin1(c.text));
+      QCOMPARE(static_cast<float>(LeadingNumber(text)), c.value);  // reads back unchanged
+    }
+    NumberEdit edit(QStringLiteral("编辑框24"), nullptr);
+    edit.ShowFloat(1234567.5f);
+    QCOMPARE(edit.text(), QStringLiteral("1234567.5"));
   }
 
   void enterTextIsTypingDoneByTheTool() {

@@ -253,6 +253,9 @@ class WindowFrameTest : public QObject {
     QCOMPARE(combo("组合框1")->currentIndex(), 0);
     QCOMPARE(combo("组合框21")->count(), 160);  // skills filled from the catalogue
     QCOMPARE(combo("组合框190")->count(), 502);
+    // Catalogue choosers show nothing until the game's value is shown.
+    QCOMPARE(combo("组合框21")->currentIndex(), -1);
+    QCOMPARE(combo("组合框190")->currentIndex(), -1);
     const auto skillBox = [&](int entry) {
       return context.controlTables.Get<QCheckBox>(ControlTable::SkillEnableBoxes, entry);
     };

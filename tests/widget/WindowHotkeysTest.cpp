@@ -77,6 +77,65 @@ class WindowHotkeysTest : public QObject {
     QCOMPARE(pressed, built.size());
   }
 
+  void aDetachTickSwitchesEveryHotkeyOff() {
+    test::FakePlatform fakes;
+    AppContext context(fakes.Create());
+    MainWindow window(context);
+    test::FakeGame game(*fakes.memory, *fakes.desktop);
+    game.Start();
+    emit window.attachTimer().ticked();
+    fakes.desktop->SetForeground(game.window());
+    context.RefreshHotkeys();
+    const auto switchedOn = [&] {
+      const auto& records = context.hotkeys.records();
+      return std::count_if(records.begin(), records.end(),
+                           [](const HotkeyRecord& record) { return record.id != 0; });
+    };
+    QCOMPARE(switchedOn(), 85);
+
+    game.Stop();
+    emit window.attachTimer().ticked();  // the game went away
+    QCOMPARE(switchedOn(), 0);
+  }
+
+  void aDestroyedWindowLeavesNoHandlerThatReachesIt() {
+    test::FakePlatform fakes;
+    AppContext context(fakes.Create());
+    test::FakeGame game(*fakes.memory, *fakes.desktop);
+    game.Start();
+    fakes.desktop->SetForeground(game.window());
+    {
+      MainWindow window(context);
+      emit window.attachTimer().ticked();
+      context.RefreshHotkeys();
+      // A press seen by the poll: its click is on its way to the window's thread.
+      fakes.keyboard->HoldOnly({VirtualKey::Alt, VirtualKey::F(1)});
+      context.hotkeys.PollHotkeys();
+    }
+    for (const HotkeyRecord& record : context.hotkeys.records()) {
+      QCOMPARE(record.id, 0);
+      QVERIFY(!record.handler);
+    }
+    // The posted press runs now and finds nothing; the refresh hook is gone too.
+    QCoreApplication::processEvents();
+    context.RefreshHotkeys();
+    fakes.keyboard->HoldOnly({});
+    context.hotkeys.PollHotkeys();
+
+    // A new window on the same context gets the keys again, and only it. The key was let go
+    // while the records were off: the first poll after switching on sees it up.
+    MainWindow window(context);
+    emit window.attachTimer().ticked();
+    context.RefreshHotkeys();
+    context.hotkeys.PollHotkeys();
+    auto* jingLock = window.findChild<QAbstractButton*>(QStringLiteral("选择框98"));
+    QSignalSpy clicks(jingLock, &QAbstractButton::clicked);
+    fakes.keyboard->HoldOnly({VirtualKey::Alt, VirtualKey::F(1)});
+    context.hotkeys.PollHotkeys();
+    QCoreApplication::processEvents();
+    QCOMPARE(clicks.count(), 1);
+  }
+
   void nothingFiresWithAnotherWindowInFront() {
     test::FakePlatform fakes;
     AppContext context(fakes.Create());

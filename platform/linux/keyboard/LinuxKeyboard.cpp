@@ -327,8 +327,19 @@ class LinuxKeyboard::X11Display {
   std::array<char, 32> keymap_{};
 };
 
-LinuxKeyboard::LinuxKeyboard(const char* displayName, StateSource source)
-    : display_(X11Display::Open(displayName, source)) {}
+LinuxKeyboard::LinuxKeyboard(const char* displayName, StateSource source) : source_(source) {
+  if (displayName != nullptr) {
+    displayName_ = displayName;
+  }
+  Connected();
+}
+
+LinuxKeyboard::X11Display* LinuxKeyboard::Connected() {
+  if (!display_ && retry_.Due()) {
+    display_ = X11Display::Open(displayName_ ? displayName_->c_str() : nullptr, source_);
+  }
+  return display_.get();
+}
 
 LinuxKeyboard::~LinuxKeyboard() = default;
 
@@ -347,7 +358,10 @@ bool LinuxKeyboard::IsKeyDown(int virtualKey) {
 }
 
 KeyStates LinuxKeyboard::ReadKeyStates() {
-  return display_ ? display_->ReadKeyStates() : KeyStates();
+  // A keyboard whose display opens late is read on every poll: the engine asked for change
+  // reports while there was none, so it polls.
+  X11Display* display = Connected();
+  return display ? display->ReadKeyStates() : KeyStates();
 }
 
 bool LinuxKeyboard::NotifyKeyChanges(std::function<void()> changed) {
@@ -358,8 +372,8 @@ void LinuxKeyboard::SendKeyEvent(int virtualKey, uint8_t /*scanCode*/, bool /*ex
                                  bool down) {
   // X names the physical key by its keycode; scan code and extended flag have
   // no part in an XTest event.
-  if (display_) {
-    display_->Send(virtualKey, down);
+  if (X11Display* display = Connected()) {
+    display->Send(virtualKey, down);
   }
 }
 

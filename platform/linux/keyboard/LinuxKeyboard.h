@@ -1,8 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/Keyboard.h"
+#include "platform/linux/DisplayRetry.h"
 
 namespace vellmora {
 
@@ -36,7 +39,9 @@ class LinuxKeyboard final : public Keyboard {
   LinuxKeyboard(const LinuxKeyboard&) = delete;
   LinuxKeyboard& operator=(const LinuxKeyboard&) = delete;
 
-  // Whether the X display could be opened.
+  // Whether the X display is open. One that could not be opened is tried again by the
+  // key reads and sends, at most once a second (the X server may have been starting or
+  // resetting); until then keys read as up.
   bool hasDisplay() const { return display_ != nullptr; }
   // Whether key events can be sent (the display offers XTest).
   bool canSend() const;
@@ -56,6 +61,11 @@ class LinuxKeyboard final : public Keyboard {
   // The connection and the keycode map. Defined in the source file so that
   // Xlib's macros stay out of this header.
   class X11Display;
+  X11Display* Connected();
+
+  std::optional<std::string> displayName_;  // none: $DISPLAY
+  StateSource source_;
+  DisplayRetry retry_;
   std::unique_ptr<X11Display> display_;
 };
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -15,9 +16,13 @@ namespace vellmora {
 struct LinuxSoundOutput::Shared {
   std::mutex mutex;
   std::condition_variable idle;
-  int playing = 0;
+  int playing = 0;  // playback threads not yet finished
   Counts counts;
-  std::atomic<bool> stopRequested{false};
+  // The stop flags of the clips being heard, oldest first. A replaced clip leaves the list
+  // at once and its thread ends soon after.
+  std::deque<std::shared_ptr<std::atomic<bool>>> sounding;
+
+  void Forget(const std::shared_ptr<std::atomic<bool>>& stop) { std::erase(sounding, stop); }
 };
 
 namespace {
@@ -94,24 +99,33 @@ LinuxSoundOutput::LinuxSoundOutput(ClipPlayer player)
     : player_(std::move(player)), shared_(std::make_shared<Shared>()) {}
 
 LinuxSoundOutput::~LinuxSoundOutput() {
-  shared_->stopRequested.store(true);
+  const std::lock_guard lock(shared_->mutex);
+  for (const auto& stop : shared_->sounding) {
+    stop->store(true);
+  }
 }
 
 void LinuxSoundOutput::Play(std::span<const std::byte> waveFile) {
   const std::optional<WaveClip> parsed = ParseWaveFile(waveFile);
+  auto stop = std::make_shared<std::atomic<bool>>(false);
   {
     const std::lock_guard lock(shared_->mutex);
     if (!parsed) {
       ++shared_->counts.rejected;
       return;
     }
-    if (shared_->playing >= kMostAtOnce) {
-      ++shared_->counts.dropped;
-      return;
+    // The clip asked for last is the one the player must hear (On, Off, On ends with On):
+    // room is made by stopping the oldest clips.
+    while (static_cast<int>(shared_->sounding.size()) >= kMostAtOnce) {
+      shared_->sounding.front()->store(true);
+      shared_->sounding.pop_front();
+      ++shared_->counts.replaced;
     }
+    shared_->sounding.push_back(stop);
     ++shared_->playing;
     ++shared_->counts.started;
-    shared_->counts.mostAtOnce = std::max(shared_->counts.mostAtOnce, shared_->playing);
+    shared_->counts.mostAtOnce =
+        std::max(shared_->counts.mostAtOnce, static_cast<int>(shared_->sounding.size()));
   }
 
   // The thread owns everything it uses, so it outlives this object safely: a copy
@@ -119,15 +133,17 @@ void LinuxSoundOutput::Play(std::span<const std::byte> waveFile) {
   std::vector<std::byte> samples(parsed->samples.begin(), parsed->samples.end());
   const WaveFormat format = parsed->format;
   try {
-    std::thread([samples = std::move(samples), format, player = player_, shared = shared_] {
-      player(WaveClip{format, samples}, shared->stopRequested);
+    std::thread([samples = std::move(samples), format, player = player_, shared = shared_, stop] {
+      player(WaveClip{format, samples}, *stop);
       const std::lock_guard lock(shared->mutex);
+      shared->Forget(stop);
       --shared->playing;
       shared->idle.notify_all();
     }).detach();
   } catch (const std::system_error&) {
     // No thread to be had: the clip is not played.
     const std::lock_guard lock(shared_->mutex);
+    shared_->Forget(stop);
     --shared_->playing;
     --shared_->counts.started;
     ++shared_->counts.dropped;

@@ -23,8 +23,10 @@ void PlayOnAlsaDevice(const std::string& deviceName, const WaveClip& clip,
                       const std::atomic<bool>& stopRequested);
 
 // Plays WAV clips through ALSA, each on a detached thread of its own, so Play
-// returns at once. At most kMostAtOnce clips play together; a Play beyond that is
-// dropped (a held hotkey would otherwise queue up sounds). Without a sound device
+// returns at once. At most kMostAtOnce clips are heard together; a Play beyond
+// that stops the oldest, so the clip asked for last is always heard (On, Off, On
+// in quick succession ends with On) and a held hotkey never queues up sounds.
+// Without a sound device
 // every clip fails to open at once and nothing is printed: ALSA's diagnostics,
 // which it writes to stderr, are discarded.
 class LinuxSoundOutput final : public SoundOutput {
@@ -34,7 +36,8 @@ class LinuxSoundOutput final : public SoundOutput {
   // What Play has done so far.
   struct Counts {
     int started = 0;     // clips handed to a playback thread
-    int dropped = 0;     // valid clips not played because enough were playing
+    int replaced = 0;    // clips stopped early to make room for a newer one
+    int dropped = 0;     // valid clips not played (no thread could be started)
     int rejected = 0;    // images that are not a playable WAV clip
     int mostAtOnce = 0;  // the largest number of clips that were playing together
   };
