@@ -12,6 +12,8 @@ VELLMORA_PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool imagemagick fonts-wqy-microhei
   clang-format hyperfine
+  # building and checking the Debian package
+  dpkg-dev librsvg2-bin desktop-file-utils libcap2-bin
 )
 
 vellmora_install_packages() {
@@ -35,7 +37,8 @@ vellmora_install_packages() {
     "${missing[@]}"
 }
 
+# Builds everything, or only the targets named.
 vellmora_build() {
   cmake -S "$VELLMORA_ROOT" -B "$VELLMORA_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$VELLMORA_BUILD" -j "$(nproc)"
+  cmake --build "$VELLMORA_BUILD" -j "$(nproc)" ${1:+--target "$@"}
 }
