@@ -7,6 +7,12 @@ vellmora_build
 
 "$VELLMORA_ROOT/scripts/headless-smoke.sh"
 
+# The Debian package installed with apt, run and purged: only in CI, where the machine is the
+# run's own (it needs root and changes the machine's packages); elsewhere run the script by hand.
+if [[ "${CI:-}" == true ]]; then
+  "$VELLMORA_ROOT/tests/package/test-package.sh"
+fi
+
 # -ac: the permission test runs part of itself as an unprivileged user on this display.
 xvfb-run -a -s "-ac -screen 0 1280x1024x24 -nolisten tcp" \
   ctest --test-dir "$VELLMORA_BUILD" --output-on-failure --timeout 300 -j "$(nproc)" "$@"
