@@ -155,16 +155,18 @@ depends_on "$font_owner" ||
   fail "the Chinese font $chinese_font comes from '$font_owner', not in Depends"
 
 echo "== the installed programs on Xvfb"
-display=99
-while [[ -e /tmp/.X${display}-lock ]]; do
-  display=$((display + 1))
-done
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display itself and writes its number once it accepts clients.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do
-  DISPLAY=":$display" xdpyinfo >/dev/null 2>&1 && break
+  [[ -s "$work/display" ]] && break
   sleep 0.1
 done
+display="$(head -n 1 "$work/display")"
+if [[ -z "$display" ]]; then
+  echo "FAIL: Xvfb did not start" >&2
+  exit 1
+fi
 
 # Started as a menu or a demo starts them: the Exec line of each installed entry, from /, with
 # nothing of the build tree on the path or in the environment.
