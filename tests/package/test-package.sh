@@ -60,6 +60,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# Stopped from outside, it still purges what it installed.
+trap 'exit 1' INT TERM HUP
 
 echo "== the package: $deb ($(stat -c %s "$deb") bytes)"
 # Maintainer scripts would run as root on every player's machine: there are none to need.
