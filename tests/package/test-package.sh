@@ -36,8 +36,10 @@ fi
 deb="$(realpath "$deb")"
 package="$(dpkg-deb -f "$deb" Package)"
 package_status() { dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true; }
+# Any trace in dpkg's database, configuration files included.
+package_known() { [[ -n "$(package_status)" && "$(package_status)" != not-installed ]]; }
 
-if [[ -n "$(package_status)" && "$(package_status)" != not-installed ]]; then
+if package_known; then
   echo "$package is on this machine already ($(package_status)); this test would purge it." >&2
   echo "Remove it first: sudo apt-get purge $package" >&2
   exit 1
@@ -54,7 +56,7 @@ cleanup() {
   done
   pids=()
   # Never leave the package behind, whatever failed.
-  if ((installed_by_us)) && [[ "$(package_status)" != not-installed ]]; then
+  if ((installed_by_us)) && package_known; then
     apt_get purge "$package" >/dev/null 2>&1 || true
   fi
   rm -rf "$work"
@@ -229,8 +231,7 @@ apt_get purge "$package" >"$work/purge.log" 2>&1 || {
 }
 echo "purged in $(seconds_since "$start") s"
 installed_by_us=0
-status="$(package_status)"
-[[ -z "$status" || "$status" == not-installed ]] || fail "after the purge dpkg reports '$status'"
+! package_known || fail "after the purge dpkg reports '$(package_status)'"
 for file in "${package_files[@]}"; do
   [[ ! -e "$file" && ! -L "$file" ]] || fail "left behind: $file"
 done
