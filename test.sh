@@ -7,6 +7,12 @@ vellmora_build
 
 "$VELLMORA_ROOT/scripts/headless-smoke.sh"
 
+# The Debian package installed with apt, run and purged: only in CI, where the machine is the
+# run's own (it needs root and changes the machine's packages); elsewhere run the script by hand.
+if [[ "${CI:-}" == true ]]; then
+  "$VELLMORA_ROOT/tests/package/test-package.sh"
+fi
+
 # -ac: the permission test runs part of itself as an unprivileged user on this display.
 # -noreset: an X server resets when its last client leaves and drops connections that
 # arrive meanwhile; between two test programs that would fail the next one's connections.

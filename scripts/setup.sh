@@ -9,6 +9,8 @@ VELLMORA_BUILD="${VELLMORA_BUILD:-$VELLMORA_ROOT/build}"
 VELLMORA_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libx11-dev libxres-dev libxtst-dev libxi-dev libasound2-dev
+  # building and checking the Debian package
+  dpkg-dev librsvg2-bin desktop-file-utils libcap2-bin
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool imagemagick fonts-wqy-microhei
   clang-format hyperfine
@@ -37,7 +39,8 @@ vellmora_install_packages() {
     "${missing[@]}"
 }
 
+# Builds everything, or only the targets named.
 vellmora_build() {
   cmake -S "$VELLMORA_ROOT" -B "$VELLMORA_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$VELLMORA_BUILD" -j "$(nproc)"
+  cmake --build "$VELLMORA_BUILD" -j "$(nproc)" ${1:+--target "$@"}
 }
