@@ -1,6 +1,8 @@
 #include "map/MapGroup.h"
 
-#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <vector>
 
 #include "map/CoordinatesGroup.h"
 #include "map/ElementGroup.h"
@@ -21,14 +23,19 @@ MapGroup::MapGroup(AppContext& context, QWidget* parent)
   auto* savePoints = new SavePointGroup(*tools_, this);
   auto* mechanisms = new MechanismGroup(*tools_, this);
 
-  auto* grid = new QGridLayout(this);
-  grid->addWidget(items, 0, 0, 3, 1);
-  grid->addWidget(coordinates, 0, 1);
-  grid->addWidget(elements, 1, 1);
-  grid->addWidget(savePoints, 0, 2);
-  grid->addWidget(mechanisms, 1, 2);
-  grid->setRowStretch(2, 1);
-  grid->setColumnStretch(3, 1);
+  // Three columns of groups, each group as tall as its content.
+  auto* columns = new QHBoxLayout(this);
+  for (const auto& column :
+       {std::vector<QGroupBox*>{items}, std::vector<QGroupBox*>{coordinates, elements},
+        std::vector<QGroupBox*>{savePoints, mechanisms}}) {
+    auto* stack = new QVBoxLayout;
+    for (QGroupBox* group : column) {
+      stack->addWidget(group);
+    }
+    stack->addStretch(1);
+    columns->addLayout(stack);
+  }
+  columns->addStretch(1);
 }
 
 MapGroup::~MapGroup() = default;

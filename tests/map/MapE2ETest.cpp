@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
@@ -30,6 +33,9 @@ constexpr uint32_t kActorTable = 0xC11134;
 constexpr uint32_t kActorStride = 0x2288;
 constexpr uint32_t kLeaderIndex = 0xC1C2FC;
 constexpr uint32_t kLayerWord = 0xC113A4;
+constexpr uint32_t kIndoor = 0xD59694;
+constexpr uint32_t kMonsters = 0xCB0504;
+constexpr uint32_t kManualSave = 0x5D1B95;
 
 using test::WaitUntil;
 
@@ -74,6 +80,26 @@ class MapE2ETest : public ::testing::Test {
     return words;
   }
 
+  std::optional<uint32_t> FirstOfKind(uint32_t base, uint8_t kind) const {
+    for (int i = 0; i <= 100; ++i) {
+      const uint32_t record = base + static_cast<uint32_t>(i) * kObjectStride;
+      if (test::ReadU8(pid_, record + 0xa4) == kind) {
+        return record;
+      }
+    }
+    return std::nullopt;
+  }
+  int MonstersPresent() const {
+    int present = 0;
+    for (uint32_t i = 0; i <= 50; ++i) {
+      present += test::ReadU8(pid_, kMonsters + i * 0x2288).value_or(0);
+    }
+    return present;
+  }
+  void Click(const char* name) {
+    window_->findChild<QAbstractButton*>(QString::fromUtf8(name))->click();
+  }
+
   test::SimProcess sim_;
   pid_t pid_ = -1;
   std::unique_ptr<AppContext> context_;
@@ -106,6 +132,84 @@ TEST_F(MapE2ETest, AltQPutsTheLeaderOnTheNextItem) {
   EXPECT_EQ(LeaderPosition(), PositionOf(pid_, *first));
   keys.Press({XK_Alt_L, XK_q});
   EXPECT_TRUE(WaitUntil([&] { return LeaderPosition() == PositionOf(pid_, *second); }, 2000));
+}
+
+// The stand-in's maze brings cleared monsters back; the automatic clearing keeps them away.
+TEST_F(MapE2ETest, MonstersClearedOnceComeBackButNotWhileClearingRuns) {
+  ASSERT_GT(MonstersPresent(), 0);
+  Click("超级按钮44");  // 手动清怪
+  EXPECT_EQ(MonstersPresent(), 0);
+  ASSERT_TRUE(WaitUntil([&] { return MonstersPresent() > 0; }, 8000))
+      << "the maze brought no monster back";
+
+  test::PlayerKeys keys;
+  ASSERT_TRUE(keys.FocusGame(*context_)) << "the hotkeys did not come on with the game in front";
+  keys.Press({XK_Control_L, XK_n});  // 自动清怪
+  ASSERT_TRUE(window_->findChild<QCheckBox*>(QStringLiteral("选择框31"))->isChecked());
+  EXPECT_TRUE(WaitUntil([&] { return MonstersPresent() == 0; }, 1000));
+  // Over a respawn period the monsters stay away: each comes back for half a second at most.
+  int seenPresent = 0;
+  for (int sample = 0; sample < 14; ++sample) {
+    test::RunFor(500);
+    seenPresent = std::max(seenPresent, MonstersPresent());
+  }
+  EXPECT_LE(seenPresent, 1);
+  EXPECT_EQ(MonstersPresent(), 0);
+}
+
+// Saving anywhere, and the save dialogue called through the indoor map's first record: the
+// record is a triggered save point for a second, then has its own words back.
+TEST_F(MapE2ETest, SaveDialogueTriggerLendsTheIndoorRecordForASecond) {
+  Click("超级按钮40");  // 手动存档
+  EXPECT_EQ(test::ReadU8(pid_, kManualSave), 1);
+
+  const std::array<uint32_t, 3> offsets{0x00, 0x5d, 0xa4};
+  std::array<uint32_t, 3> before{};
+  for (size_t i = 0; i < offsets.size(); ++i) {
+    before[i] = U32(kIndoor + offsets[i]);
+  }
+  ASSERT_NE(before[2] & 0xff, 42u);
+  std::array<uint32_t, 3> during{};
+  QTimer::singleShot(400, [&] {
+    for (size_t i = 0; i < offsets.size(); ++i) {
+      during[i] = U32(kIndoor + offsets[i]);
+    }
+  });
+  Click("超级按钮39");  // 室内自动存档
+  EXPECT_EQ(during, (std::array<uint32_t, 3>{1, 1, 42}));
+  for (size_t i = 0; i < offsets.size(); ++i) {
+    EXPECT_EQ(U32(kIndoor + offsets[i]), before[i]) << "word at +" << offsets[i];
+  }
+}
+
+// The stand-in's Space opens the chest under the leader's feet, and it stays open.
+TEST_F(MapE2ETest, SpaceOpensTheChestUnderTheLeaderAndShiftZWalksToAnExit) {
+  const std::optional<uint32_t> chest = FirstOfKind(kOutdoor, 26);
+  ASSERT_TRUE(chest);
+  window_->findChild<QCheckBox*>(QStringLiteral("选择框5"))->setChecked(true);
+  test::PlayerKeys keys;
+  ASSERT_TRUE(keys.FocusGame(*context_)) << "the hotkeys did not come on with the game in front";
+  // Walk the items up to the chest, then open it with the game's own key.
+  for (int press = 0; press < 10 && LeaderPosition() != PositionOf(pid_, *chest); ++press) {
+    keys.Press({XK_Alt_L, XK_q});
+    test::RunFor(100);
+  }
+  ASSERT_EQ(LeaderPosition(), PositionOf(pid_, *chest));
+  ASSERT_EQ(test::ReadU16(pid_, *chest), 0);
+  keys.Press({XK_space});
+  EXPECT_TRUE(WaitUntil([&] { return test::ReadU16(pid_, *chest) == 1; }, 2000));
+  test::RunFor(1200);
+  EXPECT_EQ(test::ReadU16(pid_, *chest), 1);
+
+  // Shift+Z: the next exit with a destination and a place.
+  keys.Press({XK_Shift_L, XK_z});
+  const QString destination = window_->findChild<QLineEdit*>(QStringLiteral("编辑框1008"))->text();
+  ASSERT_FALSE(destination.isEmpty());
+  const uint32_t exit =
+      window_->findChild<QLineEdit*>(QStringLiteral("编辑框1006"))->text().toUInt(nullptr, 16);
+  EXPECT_EQ(static_cast<int32_t>(U32(exit + 0xe4)), destination.toInt());
+  EXPECT_GT(destination.toInt(), 0);
+  EXPECT_EQ(LeaderPosition(), PositionOf(pid_, exit));
 }
 
 }  // namespace
