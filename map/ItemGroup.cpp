@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 
@@ -160,8 +161,13 @@ void ItemGroup::WalkToNextItem(Side side) {
   }
   if (jumpThere_->isChecked()) {
     if (outdoor && autoTake_->isChecked() && IsChestKind(kind) && tools_.IsGameInFront()) {
+      // The presses keep the window going: it may close before they are done.
+      const QPointer<ItemGroup> self(this);
       tools_.TapSpace();
       tools_.TapSpace();
+      if (!self) {
+        return;
+      }
     }
     tools_.MoveLeaderOnto(record, /*withLayer=*/true);
   }

@@ -43,9 +43,9 @@ void MechanismGroup::createWidgets() {
   grid->addWidget(openAll_, 0, 1);
   grid->addWidget(openFound_, 1, 0);
   grid->addWidget(jumpThere_, 1, 1);
-  grid->addWidget(new QLabel(QStringLiteral("开启人"), this), 2, 0, Qt::AlignRight);
+  grid->addWidget(new QLabel(QStringLiteral("开启人"), this), 2, 0);
   grid->addWidget(opener_, 2, 1, Qt::AlignLeft);
-  grid->addWidget(new QLabel(QStringLiteral("开启人数"), this), 3, 0, Qt::AlignRight);
+  grid->addWidget(new QLabel(QStringLiteral("开启人数"), this), 3, 0);
   grid->addWidget(people_, 3, 1, Qt::AlignLeft);
   grid->setColumnStretch(2, 1);
 }
