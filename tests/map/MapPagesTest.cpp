@@ -184,7 +184,11 @@ class MapPagesTest : public QObject {
     h.Object(Outdoor(4), 24);
     h.Poke(Outdoor(4) + 0xa8, id);
     h.Poke(Outdoor(4) + 0xac, 350.25f);
+    h.fakes.memory->ClearTransfers();
     h.Click("超级按钮1");
+    for (const auto& transfer : h.fakes.memory->transfers()) {
+      QVERIFY2(!transfer.write, "showing the record wrote to the game");
+    }
     QCOMPARE(h.Index("组合框2"), row);
     QCOMPARE(h.Label("透明标签12"), QStringLiteral("物品金钱"));
     QCOMPARE(h.Text("编辑框22"), QStringLiteral("350.25"));
