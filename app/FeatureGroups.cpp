@@ -1,6 +1,7 @@
 #include "app/FeatureGroups.h"
 
 #include "battle/BattleUnitGroup.h"
+#include "map/MapGroup.h"
 #include "party/PartyGroups.h"
 
 namespace vellmora {
@@ -16,6 +17,7 @@ std::span<const FeatureGroup> FeatureGroups() {
       {"分组框17", &CreateAffinityGroup},
       {"分组框5", &CreateBeadGroup},
       {"分组框7", &BattleUnitGroup::Create},
+      {"分组框9", &map::MapGroup::Create},
   };
   return std::span(kGroups).subspan(1);
 }

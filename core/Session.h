@@ -33,6 +33,13 @@ struct Session {
   // Where the map page's item walk goes on from, and how the skills page shows elements.
   int ItemWalkCursor = 0;
   int SkillElementMode = 0;
+
+  // Where the map page's exit, element, save-point and mechanism walks go on from; each
+  // walk has its own.
+  int ExitWalkCursor = 0;
+  int ElementWalkCursor = 0;
+  int SaveWalkCursor = 0;
+  int MechanismWalkCursor = 0;
 };
 
 }  // namespace vellmora

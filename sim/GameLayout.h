@@ -103,9 +103,9 @@ inline constexpr std::array kGameRegions{
     MemoryRegion{"manual save flag", 0x005D1000, 0x005D2000},
     MemoryRegion{"version text", 0x00604000, 0x00605000},
     MemoryRegion{"parameter tables", 0x00977000, 0x00A4D000},
-    MemoryRegion{"game state", 0x00C01000, 0x00C4A000},
-    MemoryRegion{"monster presence", 0x00CB0000, 0x00CC1000},
-    MemoryRegion{"indoor objects", 0x00D59000, 0x00D6A000},
+    MemoryRegion{"game state", 0x00C01000, 0x00C66000},
+    MemoryRegion{"monster presence", 0x00CB0000, 0x00D1F000},
+    MemoryRegion{"indoor objects", 0x00D59000, 0x00D86000},
     MemoryRegion{"revive and illusion flags", 0x00DE6000, 0x00DE9000},
     MemoryRegion{"map, dialogue and interface", 0x00F6F000, 0x00F8E000},
     MemoryRegion{"sound effect volume", 0x021AE000, 0x021AF000},
@@ -121,6 +121,9 @@ struct GameRecord {
 };
 
 inline constexpr std::uint32_t kTableRoom = 0x10000;
+// 101 map objects of 0x6f8 bytes; 51 monsters, actor-sized records apart.
+inline constexpr std::uint32_t kMapObjectArraySize = 101 * 0x6f8;
+inline constexpr std::uint32_t kMonsterArraySize = 51 * kActorStride;
 
 inline constexpr std::array kGameRecords{
     GameRecord{"MainMenuIconFlag", address::kMainMenuIconFlag, 4},
@@ -149,9 +152,9 @@ inline constexpr std::array kGameRecords{
     GameRecord{"ActorLeaderFlag", address::kActorLeaderFlag, 4},
     GameRecord{"LeaderIndex", address::kLeaderIndex, 4},
     GameRecord{"LeaderObject", address::kLeaderObject, 0x1000},
-    GameRecord{"OutdoorObject", address::kOutdoorObject, kTableRoom},
-    GameRecord{"MonsterPresent", address::kMonsterPresent, kTableRoom},
-    GameRecord{"IndoorObject", address::kIndoorObject, kTableRoom},
+    GameRecord{"OutdoorObject", address::kOutdoorObject, kMapObjectArraySize},
+    GameRecord{"MonsterPresent", address::kMonsterPresent, kMonsterArraySize},
+    GameRecord{"IndoorObject", address::kIndoorObject, kMapObjectArraySize},
     GameRecord{"ReviveFlag", address::kReviveFlag, 4},
     GameRecord{"IllusionFlag", address::kIllusionFlag, 4},
     GameRecord{"MapMode", address::kMapMode, 4},

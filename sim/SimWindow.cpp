@@ -62,6 +62,8 @@ void SimWindow::createWidgets() {
   seed_label_ = new QLabel(this);
   class_label_ = new QLabel(this);
   battle_button_ = new QPushButton(QStringLiteral("切换战斗 (B)"), this);
+  // Keys belong to the game (Space acts on the map): the button never takes the focus.
+  battle_button_->setFocusPolicy(Qt::NoFocus);
   systems_label_ = new QLabel(this);
   systems_label_->setTextFormat(Qt::PlainText);
   systems_label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);

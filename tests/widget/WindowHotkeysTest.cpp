@@ -15,7 +15,7 @@ namespace vellmora {
 class WindowHotkeysTest : public QObject {
   Q_OBJECT
 
-  // The rows whose controls the party and battle pages build.
+  // The rows whose controls the party, battle and map pages build.
   static QStringList BuiltControls() {
     QStringList names;
     for (int box :
@@ -26,6 +26,12 @@ class WindowHotkeysTest : public QObject {
     for (int button : {42, 46, 47, 69, 16}) {
       names << QStringLiteral("超级按钮%1").arg(button);
     }
+    // The map page.
+    for (int button :
+         {1, 6, 2, 3, 4, 34, 37, 5, 40, 39, 38, 7, 8, 9, 10, 11, 12, 13, 14, 43, 45, 41, 44, 35}) {
+      names << QStringLiteral("超级按钮%1").arg(button);
+    }
+    names << QStringLiteral("选择框32") << QStringLiteral("选择框31");
     return names;
   }
 
