@@ -1,6 +1,7 @@
 #include "app/FeatureGroups.h"
 
 #include "battle/BattleUnitGroup.h"
+#include "inventory/InventoryGroups.h"
 #include "party/PartyGroups.h"
 
 namespace vellmora {
@@ -16,6 +17,10 @@ std::span<const FeatureGroup> FeatureGroups() {
       {"分组框17", &CreateAffinityGroup},
       {"分组框5", &CreateBeadGroup},
       {"分组框7", &BattleUnitGroup::Create},
+      {"分组框3", &CreateInventoryListGroup},
+      {"分组框4", &CreateItemCountsGroup},
+      {"分组框37", &CreateStoryGroup},
+      {"分组框35", &CreateWorldMapGroup},
   };
   return std::span(kGroups).subspan(1);
 }
