@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 #include <array>
 
 #include "app/AppContext.h"
@@ -41,15 +42,18 @@ InventoryListGroup::InventoryListGroup(AppContext& context, QWidget* parent)
 }
 
 void InventoryListGroup::createWidgets() {
-  auto* grid = new QGridLayout(this);
-  grid->setHorizontalSpacing(6);
-  grid->setVerticalSpacing(4);
+  // As wide as the list and its buttons; the story group beside it takes the rest.
+  setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+  auto* column = new QVBoxLayout(this);
+  column->setSpacing(4);
 
+  auto* searchRow = new QHBoxLayout;
   searchText_ = new QLineEdit(QStringLiteral("物品名称"), this);
   searchText_->setObjectName(QStringLiteral("编辑框1000"));
   search_ = AddButton(this, "超级按钮1000", QStringLiteral("搜索"));
-  grid->addWidget(searchText_, 0, 0);
-  grid->addWidget(search_, 0, 1);
+  searchRow->addWidget(searchText_);
+  searchRow->addWidget(search_);
+  column->addLayout(searchRow);
 
   list_ = new QTreeWidget(this);
   list_->setObjectName(QStringLiteral("超级列表框1"));
@@ -57,8 +61,8 @@ void InventoryListGroup::createWidgets() {
   list_->setHeaderHidden(true);
   list_->setRootIsDecorated(false);
   list_->setUniformRowHeights(true);
-  list_->setMinimumHeight(360);
-  grid->addWidget(list_, 1, 0, 1, 2);
+  list_->setMinimumSize(220, 360);
+  column->addWidget(list_, 1);
 
   auto* countRow = new QHBoxLayout;
   countRow->addWidget(new QLabel(QStringLiteral("添加数量"), this));
@@ -67,7 +71,7 @@ void InventoryListGroup::createWidgets() {
   addCount_->setMaximumWidth(60);
   countRow->addWidget(addCount_);
   countRow->addStretch();
-  grid->addLayout(countRow, 2, 0, 1, 2);
+  column->addLayout(countRow);
 
   showCounts_ = AddButton(this, "超级按钮30", QStringLiteral("现有物品数量修改"));
   addItems_ = AddButton(this, "超级按钮31", QStringLiteral("物品添加"));
@@ -75,12 +79,17 @@ void InventoryListGroup::createWidgets() {
   deleteAll_ = AddButton(this, "超级按钮80", QStringLiteral("全删"));
   levelExperience_ = AddButton(this, "超级按钮55", QStringLiteral("升级经验"));
   halveExperience_ = AddButton(this, "超级按钮56", QStringLiteral("经验\\2"));
-  const std::array<QPushButton*, 6> buttons{showCounts_, addItems_,        compendium_,
+  auto* buttons = new QGridLayout;
+  buttons->setHorizontalSpacing(6);
+  buttons->setVerticalSpacing(4);
+  const std::array<QPushButton*, 6> inOrder{showCounts_, addItems_,        compendium_,
                                             deleteAll_,  levelExperience_, halveExperience_};
-  for (size_t i = 0; i < buttons.size(); ++i) {
-    grid->addWidget(buttons[i], 3 + static_cast<int>(i) / 2, static_cast<int>(i) % 2);
+  for (size_t i = 0; i < inOrder.size(); ++i) {
+    buttons->addWidget(inOrder[i], static_cast<int>(i) / 2, static_cast<int>(i) % 2);
   }
-  grid->setRowStretch(1, 1);
+  buttons->setColumnStretch(0, 1);
+  buttons->setColumnStretch(1, 1);
+  column->addLayout(buttons);
 }
 
 void InventoryListGroup::connectWidgets() {

@@ -42,6 +42,7 @@ ItemCountsGroup::ItemCountsGroup(AppContext& context, QWidget* parent)
 }
 
 void ItemCountsGroup::createWidgets() {
+  setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
   auto* grid = new QGridLayout(this);
   grid->setHorizontalSpacing(6);
   grid->setVerticalSpacing(4);

@@ -39,6 +39,7 @@ QString WorldMapGroup::StateSuffix(int32_t state) {
 }
 
 void WorldMapGroup::createWidgets() {
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
   auto* row = new QHBoxLayout(this);
   destinations_ = new QListWidget(this);
   destinations_->setObjectName(QStringLiteral("选择列表框3"));
@@ -57,6 +58,7 @@ void WorldMapGroup::createWidgets() {
   state_->addItems({QStringLiteral("未开启不可前往 "), QStringLiteral("已开启不可前往  √"),
                     QStringLiteral("已开启重复前往  √√"), QStringLiteral("御剑全开不可前往√"),
                     QStringLiteral("御剑全开重复前往√√"), QStringLiteral("御剑全关")});
+  state_->setCurrentIndex(-1);  // no destination chosen yet
   row->addWidget(state_, 0, Qt::AlignTop);
 }
 
