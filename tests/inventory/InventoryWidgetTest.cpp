@@ -279,14 +279,16 @@ class InventoryWidgetTest : public QObject {
   void searchStepsThroughMatchesAndWrapsToTheTop() {
     Harness h;  // no grid mode: choosing rows adds nothing
     QVERIFY(h.list()->topLevelItemCount() == kListedItems);
-    h.SetText("编辑框1000", QStringLiteral("药"));
+    // "子" is also found byte-wise inside other names (鹤羽 at row 126 holds its GBK
+    // bytes across two characters): only whole characters may match.
+    h.SetText("编辑框1000", QStringLiteral("子"));
     std::vector<int> expected;
     for (int row = 0; row < kListedItems; ++row) {
-      if (h.ListText(row).contains(QStringLiteral("药"))) {
+      if (h.ListText(row).contains(QStringLiteral("子"))) {
         expected.push_back(row);
       }
     }
-    QVERIFY(expected.size() >= 2);
+    QCOMPARE(expected, (std::vector<int>{39, 46, 83, 230, 444}));
     const auto current = [&] { return h.list()->indexOfTopLevelItem(h.list()->currentItem()); };
     for (int match : expected) {
       h.Click("超级按钮1000");
