@@ -220,6 +220,37 @@ class InventoryWidgetTest : public QObject {
     QCOMPARE(h.grid()->CellText(4, 0), QStringLiteral("5"));
   }
 
+  void anAddAfterTheGameRebuiltItsArrayMovesItBackFirst() {
+    Harness h;
+    h.SeedItems({{kHerb.second, 2}});
+    h.Click("超级按钮31");
+    // The game loads a save: its own array again, in its own place, longer than before.
+    h.SeedItems({{kSalve.second, 4}, {kPearl.second, 6}});
+    h.ChooseListRow(kFan.first);
+    QCOMPARE(h.game.PeekU32(kInventory), kInventoryMove);
+    QCOMPARE(h.ItemCount(), 3);
+    QCOMPARE(h.EntryWord(0, 0), kSalve.second);
+    QCOMPARE(h.EntryWord(1, 1), 6);
+    QCOMPARE(h.EntryWord(2, 0), kFan.second);
+    QCOMPARE(h.PeekI32(kGameItems + 2 * 12), 0);  // nothing past the game's own array
+  }
+
+  void anInventoryLongerThanTheAreaStaysWhereTheGameKeepsIt() {
+    Harness h;
+    std::vector<std::pair<int32_t, int32_t>> items;
+    for (int32_t id = 0; id < 449; ++id) {
+      items.emplace_back(50000 + id, 1);
+    }
+    h.SeedItems(items);
+    h.fakes.memory->ClearTransfers();
+    h.Click("超级按钮31");
+    QVERIFY(h.Writes().empty());
+    QCOMPARE(h.game.PeekU32(kInventory), kGameItems);
+    QCOMPARE(h.Find<QLabel>("容量提示")->text(), QStringLiteral("物品栏已满：最多448种物品"));
+    h.ChooseListRow(kHerb.first);
+    QVERIFY(h.Writes().empty());
+  }
+
   void switchingBetweenCompendiumAndItemsRefillsTheListAndItsMarks() {
     Harness h;
     h.SeedItems({{kHerb.second, 2}});
