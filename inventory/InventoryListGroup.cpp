@@ -291,8 +291,10 @@ void InventoryListGroup::OnListRowChanged() {
   if (context_.session.TargetPid <= 0) {
     return;
   }
+  // A row counts once it is selected: tabbing into the list makes its first row current
+  // without selecting it, and must not add that item.
   QTreeWidgetItem* current = list_->currentItem();
-  const int row = current ? list_->indexOfTopLevelItem(current) : -1;
+  const int row = current && current->isSelected() ? list_->indexOfTopLevelItem(current) : -1;
   ItemGrid* grid = Grid();
   if (row >= 0 && grid) {
     if (grid->mode() == GridMode::InventoryAdd) {

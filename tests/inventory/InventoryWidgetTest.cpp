@@ -169,6 +169,11 @@ class InventoryWidgetTest : public QObject {
 
     h.Click("超级按钮31");
     QVERIFY(h.list()->isEnabled());
+    // Tabbing into the list puts the cursor on its first row without choosing it.
+    QFocusEvent tabbedIn(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(h.list(), &tabbedIn);
+    QVERIFY(h.list()->currentItem() != nullptr);
+    QCOMPARE(h.game.PeekU32(kInventory + 4), h.game.PeekU32(kInventory));
     h.SetText("编辑框238", QStringLiteral("5件"));
     h.ChooseListRow(kBoneSalve.first);
 
