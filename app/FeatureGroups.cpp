@@ -2,6 +2,7 @@
 
 #include "battle/BattleUnitGroup.h"
 #include "map/MapGroup.h"
+#include "inventory/InventoryGroups.h"
 #include "party/PartyGroups.h"
 
 namespace vellmora {
@@ -18,6 +19,10 @@ std::span<const FeatureGroup> FeatureGroups() {
       {"分组框5", &CreateBeadGroup},
       {"分组框7", &BattleUnitGroup::Create},
       {"分组框9", &map::MapGroup::Create},
+      {"分组框3", &CreateInventoryListGroup},
+      {"分组框4", &CreateItemCountsGroup},
+      {"分组框37", &CreateStoryGroup},
+      {"分组框35", &CreateWorldMapGroup},
   };
   return std::span(kGroups).subspan(1);
 }

@@ -1,6 +1,7 @@
 #include "GameSystem.h"
 #include "battle/BattleSystem.h"
 #include "map/MapSystem.h"
+#include "inventory/InventorySystem.h"
 #include "party/PartySystem.h"
 
 namespace vellmora::sim {
@@ -11,6 +12,7 @@ std::vector<std::unique_ptr<GameSystem>> CreateGameSystems() {
   systems.push_back(std::make_unique<BattleSystem>());
   systems.push_back(std::make_unique<PartySystem>());
   systems.push_back(std::make_unique<MapSystem>());
+  systems.push_back(std::make_unique<InventorySystem>());
   return systems;
 }
 

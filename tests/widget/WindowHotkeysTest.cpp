@@ -15,7 +15,7 @@ namespace vellmora {
 class WindowHotkeysTest : public QObject {
   Q_OBJECT
 
-  // The rows whose controls the party, battle and map pages build.
+  // The rows whose controls the party, battle, inventory and map pages build.
   static QStringList BuiltControls() {
     QStringList names;
     for (int box :
@@ -23,7 +23,7 @@ class WindowHotkeysTest : public QObject {
           3,  78, 79,  80,  81,  82,  83,  93,  94,  106, 107, 95, 96, 108, 109, 110, 111, 115}) {
       names << QStringLiteral("选择框%1").arg(box);
     }
-    for (int button : {42, 46, 47, 69, 16}) {
+    for (int button : {42, 46, 47, 69, 16, 56, 77, 79, 78, 80}) {
       names << QStringLiteral("超级按钮%1").arg(button);
     }
     // The map page.

@@ -1,0 +1,60 @@
+#include "inventory/InventoryShared.h"
+
+#include <QLabel>
+
+#include "app/AppContext.h"
+#include "inventory/GameArrays.h"
+
+namespace vellmora {
+
+namespace {
+
+constexpr uint32_t kLevelDataPointer = 0x10;  // in the battle object
+constexpr uint32_t kExpTableOffset = 0x5b88;
+constexpr uint32_t kLevelTable2Offset = 0x4ED0;
+
+uint32_t LevelData(const AppContext& context) {
+  const int32_t pid = context.session.TargetPid;
+  const auto battle =
+      static_cast<uint32_t>(context.memory.ReadInt32(pid, context.session.addresses.BattleAddr));
+  return static_cast<uint32_t>(context.memory.ReadInt32(pid, battle + kLevelDataPointer));
+}
+
+}  // namespace
+
+uint32_t ExpTableAddr(const AppContext& context) {
+  return LevelData(context) + kExpTableOffset;
+}
+
+uint32_t LevelTable2Addr(const AppContext& context) {
+  return LevelData(context) + kLevelTable2Offset;
+}
+
+GameArray Inventory(const AppContext& context) {
+  const AddressTable& addresses = context.session.addresses;
+  return InventoryArray(context.memory, context.session.TargetPid, addresses.InventoryAddr,
+                        addresses.InventoryMoveAddr);
+}
+
+GameArray Compendium(const AppContext& context) {
+  const AddressTable& addresses = context.session.addresses;
+  return CompendiumArray(context.memory, context.session.TargetPid, addresses.CompendiumPtrAddr,
+                         addresses.CompendiumMoveAddr);
+}
+
+void ShowCapacityNote(const QWidget* from, const QString& text) {
+  if (auto* note = FindInWindow<QLabel>(from, "容量提示")) {
+    note->setText(text);
+    note->setVisible(!text.isEmpty());
+  }
+}
+
+QString InventoryFullText() {
+  return QStringLiteral("物品栏已满：最多%1种物品").arg(kInventoryCapacity);
+}
+
+QString CompendiumFullText() {
+  return QStringLiteral("降妖谱已满：最多%1种怪物").arg(kCompendiumCapacity);
+}
+
+}  // namespace vellmora
