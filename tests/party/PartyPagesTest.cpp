@@ -190,6 +190,30 @@ class PartyPagesTest : public QObject {
     QCOMPARE(h.OnSounds(), 1);  // choosing the member
   }
 
+  // The experience-table entry follows the level the game holds, not the player's typing:
+  // 150 typed into the level box becomes level 100 in the game, and the entry is 100's.
+  void experienceEntryFollowsTheLevelReadFromTheGame() {
+    Harness h;
+    h.PokeI32(Member(0), 12);
+    h.RefreshAttributes();
+    NumberEdit* level = h.Edit("编辑框3");
+    level->setFocus();
+    level->selectAll();
+    QTest::keyClicks(level, QStringLiteral("150"));  // still typing: the refresh leaves "150"
+    QCOMPARE(h.PeekI32(Member(0)), 100);
+    h.RefreshAttributes();
+    QCOMPARE(level->text(), QStringLiteral("150"));
+    QCOMPARE(h.context.session.ShownExpAddr, kExpTable + 4 * 100);
+    h.PokeI32(kExpTable + 4 * 150, 777);
+    h.Type("编辑框5", QStringLiteral("4321"));
+    QCOMPARE(h.PeekI32(kExpTable + 4 * 100), 4321);
+    QCOMPARE(h.PeekI32(kExpTable + 4 * 150), 777);
+    // A level outside the table in the game itself still gives an entry inside it.
+    h.PokeI32(Member(0), 5000);
+    h.RefreshAttributes();
+    QCOMPARE(h.context.session.ShownExpAddr, kExpTable + 4 * 100);
+  }
+
   void editsWriteTheirFieldOfTheLastTicksMember_data() {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("typed");
