@@ -1,6 +1,7 @@
 #include "app/FeatureGroups.h"
 
 #include "battle/BattleUnitGroup.h"
+#include "gamedb/GameDbGroups.h"
 #include "party/PartyGroups.h"
 
 namespace vellmora {
@@ -16,6 +17,13 @@ std::span<const FeatureGroup> FeatureGroups() {
       {"分组框17", &CreateAffinityGroup},
       {"分组框5", &CreateBeadGroup},
       {"分组框7", &BattleUnitGroup::Create},
+      {"分组框19", &CreateItemListGroup},
+      {"分组框27", &CreateItemEditorGroup},
+      {"分组框22", &CreateSkillListGroup},
+      {"分组框28", &CreateSkillEditorGroup},
+      {"分组框18", &CreateEnemyListGroup},
+      {"分组框26", &CreateEnemyEditorGroup},
+      {"分组框29", &CreateComboAttackGroup},
   };
   return std::span(kGroups).subspan(1);
 }
