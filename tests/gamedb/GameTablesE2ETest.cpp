@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStringDecoder>
 #include <QTest>
 #include <QTreeWidget>
+#include <cstring>
 
 #include "app/AppContext.h"
 #include "app/MainWindow.h"
@@ -84,7 +87,10 @@ TEST_F(GameTablesE2ETest, ItemPriceTypedInTheEditorChangesTheStandInsItemTable) 
   EXPECT_EQ(Find<QLineEdit>("编辑框90")->text().toLongLong(),
             static_cast<int32_t>(*test::ReadU32(pid, record + kPrice)));
   EXPECT_EQ(test::ReadProcMem(pid, record, kItemStride), before);
-  EXPECT_FALSE(Find<QTreeWidget>("超级列表框3")->topLevelItem(kRow)->text(0).isEmpty());
+  QStringDecoder gbk("GBK");
+  const QString shownName = Find<QTreeWidget>("超级列表框3")->topLevelItem(kRow)->text(0);
+  EXPECT_FALSE(shownName.isEmpty());
+  EXPECT_EQ(shownName, gbk.decode(QByteArray::fromStdString(*name)));
 
   Type("编辑框90", QStringLiteral("98765"));
   EXPECT_EQ(test::ReadU32(pid, record + kPrice), 98765u);
