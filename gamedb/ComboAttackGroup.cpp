@@ -105,8 +105,8 @@ void ComboAttackGroup::createWidgets() {
   left->setRowStretch(0, 1);
   row->addLayout(left);
 
-  row->addWidget(createEffectGroup(), 0, Qt::AlignTop);
-  row->addWidget(createRightArea(), 0, Qt::AlignTop);
+  row->addWidget(createEffectGroup(), 0, Qt::AlignTop | Qt::AlignLeft);
+  row->addWidget(createRightArea(), 0, Qt::AlignTop | Qt::AlignLeft);
   row->addStretch();
 }
 
@@ -125,6 +125,8 @@ QGroupBox* ComboAttackGroup::createEffectGroup() {
     grid->addWidget(kindCombos_[m], row, 1);
     grid->addWidget(valueEdits_[m], row + 1, 1);
   }
+  grid->setColumnStretch(0, 0);
+  grid->setColumnStretch(1, 1);
   return group;
 }
 

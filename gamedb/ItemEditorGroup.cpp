@@ -148,9 +148,9 @@ void ItemEditorGroup::createWidgets() {
   auto* column = new QVBoxLayout(this);
   column->addWidget(createHeader());
   auto* middle = new QHBoxLayout;
-  middle->addWidget(createAttributeGroup(), 0, Qt::AlignTop);
-  middle->addWidget(createWeaponGroup(), 0, Qt::AlignTop);
-  middle->addWidget(createRecipeGroup(), 0, Qt::AlignTop);
+  middle->addWidget(createAttributeGroup(), 0, Qt::AlignTop | Qt::AlignLeft);
+  middle->addWidget(createWeaponGroup(), 0, Qt::AlignTop | Qt::AlignLeft);
+  middle->addWidget(createRecipeGroup(), 0, Qt::AlignTop | Qt::AlignLeft);
   middle->addStretch();
   column->addLayout(middle);
   column->addWidget(createEffectGroup());

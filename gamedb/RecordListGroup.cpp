@@ -75,6 +75,8 @@ void RecordListGroup::createWidgets() {
     grid->addWidget(searchButton_, 2, 1);
   }
   grid->setRowStretch(0, 1);
+  // The names are short: the editor beside the list gets the room.
+  setMaximumWidth(260);
 }
 
 void RecordListGroup::connectWidgets() {

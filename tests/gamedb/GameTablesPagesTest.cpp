@@ -383,7 +383,7 @@ class GameTablesPagesTest : public QObject {
     Harness h;
     h.Put<uint32_t>(Skill(4) + 10, 0x41414141);
     h.ClickRow("超级列表框5", 4);
-    h.Type("编辑框119", QStringLiteral("七个汉字的名"));  // 12 bytes
+    h.Type("编辑框119", QStringLiteral("七个汉字的名字"));  // 14 bytes
     QCOMPARE(h.Bytes(Skill(4), 12), Gbk(QStringLiteral("七个汉字的")) + QByteArray(2, '\0'));
     QCOMPARE(h.List("超级列表框5")->topLevelItem(4)->text(0), QStringLiteral("七个汉字的"));
 
