@@ -71,7 +71,9 @@ QLabel* NewNamedLabel(QWidget* parent, const char* objectName, const char* text)
 }  // namespace
 
 ComboAttackGroup::ComboAttackGroup(AppContext& context, QWidget* parent)
-    : QGroupBox(parent), context_(context) {
+    : PageGroup(context, parent), context_(context) {}
+
+void ComboAttackGroup::buildControls() {
   createWidgets();
   connectWidgets();
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QGroupBox>
+
 #include <array>
 #include <cstdint>
+#include "gamedb/PageGroup.h"
 
 class QComboBox;
 class QLineEdit;
@@ -25,7 +27,7 @@ inline constexpr const char* kComboAttackNames[] = {"双龙出海", "风雷激�
 // The list of the ten records, and the chosen record's name, description, range, the four
 // participants with their five-spirit position, weapon and required state, the move that
 // triggers it and its twelve effects. Every change is written at once.
-class ComboAttackGroup final : public QGroupBox {
+class ComboAttackGroup final : public gamedb::PageGroup {
   Q_OBJECT
 
  public:
@@ -40,6 +42,7 @@ class ComboAttackGroup final : public QGroupBox {
   uint32_t recordAddress() const { return recordAddr_; }
 
  private:
+  void buildControls() override;
   void createWidgets();
   QGroupBox* createEffectGroup();
   QWidget* createRightArea();

@@ -105,7 +105,9 @@ QLabel* NewNamedLabel(QWidget* parent, const char* objectName, const char* text)
 }  // namespace
 
 EnemyEditorGroup::EnemyEditorGroup(AppContext& context, QWidget* parent)
-    : QGroupBox(parent), context_(context) {
+    : PageGroup(context, parent), context_(context) {}
+
+void EnemyEditorGroup::buildControls() {
   createWidgets();
   connectWidgets();
 }
@@ -271,6 +273,7 @@ void EnemyEditorGroup::WriteByte(uint32_t offset, int64_t value) {
 }
 
 void EnemyEditorGroup::LoadRecord(int row) {
+  EnsureBuilt();
   const int32_t pid = context_.session.TargetPid;
   if (row < 0 || pid <= 0) {
     context_.sounds.PlayOnSound();

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QGroupBox>
+
 #include <QPointer>
 #include <array>
 #include <cstdint>
+#include "gamedb/PageGroup.h"
 
 #include "gamedb/RecordListGroup.h"
 
@@ -21,7 +23,7 @@ class NumberEdit;
 // "敌人参数修改": one record of the game's enemy table (the five party members first, then
 // the enemies): level, 精 气 神, attributes and elements, experience, money, spells, drops,
 // initial statuses, model, name and description. Every change is written at once.
-class EnemyEditorGroup final : public QGroupBox, public gamedb::RecordEditor {
+class EnemyEditorGroup final : public gamedb::PageGroup, public gamedb::RecordEditor {
   Q_OBJECT
 
  public:
@@ -39,6 +41,7 @@ class EnemyEditorGroup final : public QGroupBox, public gamedb::RecordEditor {
   uint32_t recordAddress() const { return recordAddr_; }
 
  private:
+  void buildControls() override;
   void createWidgets();
   void connectWidgets();
 

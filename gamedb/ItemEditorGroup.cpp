@@ -139,7 +139,9 @@ uint32_t EffectSlot(int slot) {
 }  // namespace
 
 ItemEditorGroup::ItemEditorGroup(AppContext& context, QWidget* parent)
-    : QGroupBox(parent), context_(context) {
+    : PageGroup(context, parent), context_(context) {}
+
+void ItemEditorGroup::buildControls() {
   createWidgets();
   connectWidgets();
 }
@@ -400,6 +402,7 @@ void ItemEditorGroup::WriteByte(uint32_t offset, int64_t value) {
 }
 
 void ItemEditorGroup::LoadRecord(int row) {
+  EnsureBuilt();
   const int32_t pid = context_.session.TargetPid;
   if (row < 0 || pid <= 0) {
     context_.sounds.PlayOnSound();

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QGroupBox>
+
 #include <QPointer>
 #include <array>
 #include <cstdint>
+#include "gamedb/PageGroup.h"
 
 #include "gamedb/RecordListGroup.h"
 
@@ -23,7 +25,7 @@ class NumberEdit;
 // shown follow the item's type: weapon statuses for weapons, item effects for recovery
 // items, thrown weapons and treasures, attributes for all but the first two types, the
 // smelting recipe for corpse materials.
-class ItemEditorGroup final : public QGroupBox, public gamedb::RecordEditor {
+class ItemEditorGroup final : public gamedb::PageGroup, public gamedb::RecordEditor {
   Q_OBJECT
 
  public:
@@ -43,6 +45,7 @@ class ItemEditorGroup final : public QGroupBox, public gamedb::RecordEditor {
   uint32_t recordAddress() const { return recordAddr_; }
 
  private:
+  void buildControls() override;
   void createWidgets();
   QWidget* createHeader();
   QGroupBox* createAttributeGroup();

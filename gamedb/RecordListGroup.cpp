@@ -54,7 +54,9 @@ int FindNextRow(const QTreeWidget& list, int selected, const QString& text) {
 
 RecordListGroup::RecordListGroup(AppContext& context, const RecordListLayout& layout,
                                  QWidget* parent)
-    : QGroupBox(parent), context_(context), layout_(layout) {
+    : PageGroup(context, parent), context_(context), layout_(layout) {}
+
+void RecordListGroup::buildControls() {
   createWidgets();
   connectWidgets();
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QGroupBox>
+
 #include <QPointer>
 #include <cstdint>
+#include "gamedb/PageGroup.h"
 
 class QLineEdit;
 class QPushButton;
@@ -41,7 +43,7 @@ struct RecordListLayout {
 // A list of the records of one game table by name, with the button that reads the names
 // from the game and a find-next search. Choosing a row (by click, by keyboard or by the
 // search) loads that record into the editor group.
-class RecordListGroup final : public QGroupBox {
+class RecordListGroup final : public gamedb::PageGroup {
   Q_OBJECT
 
  public:
@@ -56,6 +58,7 @@ class RecordListGroup final : public QGroupBox {
   void SearchNext();
 
  private:
+  void buildControls() override;
   void createWidgets();
   void connectWidgets();
   void LoadSelectedRow();

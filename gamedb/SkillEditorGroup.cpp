@@ -89,7 +89,9 @@ QComboBox* NewSkillCombo(QWidget* parent, int number) {
 }  // namespace
 
 SkillEditorGroup::SkillEditorGroup(AppContext& context, QWidget* parent)
-    : QGroupBox(parent), context_(context) {
+    : PageGroup(context, parent), context_(context) {}
+
+void SkillEditorGroup::buildControls() {
   createWidgets();
   connectWidgets();
 }
@@ -322,6 +324,7 @@ QTreeWidget* SkillEditorGroup::NameList() {
 }
 
 void SkillEditorGroup::LoadRecord(int row) {
+  EnsureBuilt();
   const int32_t pid = context_.session.TargetPid;
   if (row < 0 || pid <= 0) {
     context_.sounds.PlayOnSound();

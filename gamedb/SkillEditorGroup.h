@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QGroupBox>
+
 #include <QPointer>
 #include <array>
 #include <cstdint>
+#include "gamedb/PageGroup.h"
 
 #include "gamedb/RecordListGroup.h"
 
@@ -22,7 +24,7 @@ class NumberEdit;
 // addressed by its name; the id lies before it): costs, who may learn it, its range and
 // special mode, attribute and status effects, the use counts per level, the next skill and
 // three dual-element combinations. Every change is written at once.
-class SkillEditorGroup final : public QGroupBox, public gamedb::RecordEditor {
+class SkillEditorGroup final : public gamedb::PageGroup, public gamedb::RecordEditor {
   Q_OBJECT
 
  public:
@@ -40,6 +42,7 @@ class SkillEditorGroup final : public QGroupBox, public gamedb::RecordEditor {
   uint32_t recordAddress() const { return recordAddr_; }
 
  private:
+  void buildControls() override;
   void createWidgets();
   QWidget* createHeader();
   QGroupBox* createStatusGroup();

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStringDecoder>
+#include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "app/AppContext.h"
 #include "app/MainWindow.h"
 #include "app/NumberEdit.h"
+#include "app/PageLayout.h"
 #include "platform/SystemPlatform.h"
 #include "tests/e2e/E2ESupport.h"
 #include "tests/support/ProcMem.h"
@@ -51,6 +53,12 @@ class GameTablesE2ETest : public ::testing::Test {
         [&] { return status->text() == QStringLiteral("VellmoraV1.2版运行中"); }, 5000));
   }
 
+  // The player opens a page (its controls are made on the first visit).
+  void OpenPage(int page) {
+    window_.show();
+    window_.pages().setCurrentIndex(page);
+  }
+
   template <typename T>
   T* Find(const char* name) {
     return window_.findChild<T*>(QString::fromUtf8(name));
@@ -79,6 +87,7 @@ TEST_F(GameTablesE2ETest, ItemPriceTypedInTheEditorChangesTheStandInsItemTable) 
   const auto before = test::ReadProcMem(pid, record, kItemStride);
   ASSERT_TRUE(before);
 
+  OpenPage(kItemParamsPage);
   // The list shows the names the stand-in holds, and loading a row writes nothing.
   Find<QAbstractButton>("超级按钮51")->click();
   const auto name = test::ReadCString(pid, record + 4, 32);
@@ -105,6 +114,7 @@ TEST_F(GameTablesE2ETest, ItemPriceTypedInTheEditorChangesTheStandInsItemTable) 
 TEST_F(GameTablesE2ETest, EnemyLevelTypedInTheEditorChangesTheStandInsEnemyTable) {
   const pid_t pid = sim_.pid();
   constexpr int kRow = 6;
+  OpenPage(kEnemyParamsPage);
   ClickRow("超级列表框2", kRow);
   Type("编辑框66", QStringLiteral("77"));
   EXPECT_EQ(test::ReadU32(pid, kEnemyTable + kRow * kEnemyStride + kEnemyLevel), 77u);

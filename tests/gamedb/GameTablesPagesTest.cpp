@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStringEncoder>
+#include <QTabWidget>
 #include <QTreeWidget>
 #include <QtTest>
 #include <array>
@@ -17,8 +18,10 @@
 #include <cstring>
 #include <vector>
 
+#include "app/ControlTables.h"
 #include "app/MainWindow.h"
 #include "app/NumberEdit.h"
+#include "app/PageLayout.h"
 #include "data/sounds/SoundClips.h"
 #include "tests/fixtures/FakeGame.h"
 #include "tests/fixtures/FakePlatform.h"
@@ -78,13 +81,17 @@ struct Harness {
   test::FakeGame game{*fakes.memory, *fakes.desktop};
   MainWindow window{context};
 
-  Harness() {
+  explicit Harness(bool visitPages = true) {
     game.Start();
     fakes.memory->MapRegion(game.pid(), kTablesRegion, kTablesRegionSize);
     emit window.attachTimer().ticked();
     Q_ASSERT(context.session.TargetPid == test::FakeGame::kPid);
     window.resize(1280, 800);
     window.show();
+    // The game-table pages make their controls when first shown, as a player's visit does.
+    for (int page = kItemParamsPage; visitPages && page <= kComboParamsPage; ++page) {
+      window.pages().setCurrentIndex(page);
+    }
   }
 
   template <typename T>
@@ -157,6 +164,38 @@ class GameTablesPagesTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void PagesMakeTheirControlsOnTheFirstVisitFilledAsTheWindowFillsItsOwn() {
+    Harness h(/*visitPages=*/false);
+    QVERIFY(!h.window.findChild<QTreeWidget*>(QStringLiteral("超级列表框3")));
+    QVERIFY(!h.context.controlTables.At(ControlTable::ItemParamEdits, 1));
+
+    h.window.pages().setCurrentIndex(kItemParamsPage);
+    QCOMPARE(h.List("超级列表框3")->topLevelItemCount(), 501);
+    QCOMPARE(h.Combo("组合框56")->count(), 501);
+    QCOMPARE(h.Combo("组合框197")->count(), 502);
+    QCOMPARE(h.Combo("组合框205")->model(), h.Combo("组合框197")->model());
+    QCOMPARE(h.context.controlTables.At(ControlTable::ItemParamEdits, 1), h.Edit("编辑框92"));
+    QCOMPARE(h.context.controlTables.At(ControlTable::ItemEffectCombos, 29), h.Combo("组合框104"));
+    // Other pages' controls keep their table entries.
+    QVERIFY(h.context.controlTables.At(ControlTable::SkillIdCombos, 1));
+
+    h.window.pages().setCurrentIndex(kSkillParamsPage);
+    QCOMPARE(h.List("超级列表框5")->topLevelItemCount(), 160);
+    QCOMPARE(h.Combo("组合框147")->count(), 160);
+    QCOMPARE(h.Combo("组合框147")->itemData(0).toInt(),
+             h.context.catalogues.Id(Catalogue::Skills, 0));
+    h.window.pages().setCurrentIndex(kEnemyParamsPage);
+    QCOMPARE(h.List("超级列表框2")->topLevelItemCount(), 131);
+    QCOMPARE(h.Combo("组合框46")->itemData(28).toInt(), 928);
+    QCOMPARE(h.Combo("组合框47")->count(), 131);
+    QCOMPARE(h.Combo("组合框43")->count(), 502);
+    QCOMPARE(h.context.controlTables.At(ControlTable::EnemySpellCombos, 4), h.Combo("组合框37"));
+    h.window.pages().setCurrentIndex(kComboParamsPage);
+    QCOMPARE(h.Combo("组合框175")->count(), 160);
+    QCOMPARE(h.context.controlTables.At(ControlTable::ComboEffectValueBoxes, 12),
+             h.Edit("编辑框158"));
+  }
+
   void ItemNameIsCutOnACharacterBoundaryAndEndedTheGamesWay_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored");
