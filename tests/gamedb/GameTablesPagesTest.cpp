@@ -220,6 +220,63 @@ class GameTablesPagesTest : public QObject {
     QCOMPARE(h.List("超级列表框3")->topLevelItem(2)->text(0), stored);
   }
 
+  // Every number box writes its field at its offset with its width, and nothing around it.
+  void NumberBoxesWriteTheirFieldsOnly_data() {
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<uint>("record");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<uint>("offset");
+    QTest::addColumn<int>("width");
+    const auto row = [](const char* name, const char* list, uint32_t record, const char* box,
+                        uint32_t offset, int width) {
+      QTest::newRow(name) << QString::fromUtf8(list) << uint{record} << QString::fromUtf8(box)
+                          << uint{offset} << width;
+    };
+    row("item antique value", "超级列表框3", Item(1), "编辑框91", 0x270, 4);
+    row("item 土 value", "超级列表框3", Item(1), "编辑框103", 0x284 + 22, 2);
+    row("item affinity", "超级列表框3", Item(1), "编辑框239", 0x31c, 4);
+    row("skill 土 value", "超级列表框5", Skill(1), "编辑框132", 0x234 + 22, 2);
+    row("skill 钱蛊 cost", "超级列表框5", Skill(1), "编辑框143", 0x2a4, 4);
+    row("skill level-4 uses", "超级列表框5", Skill(1), "编辑框138", 0x2ac, 1);
+    row("skill next-skill member level", "超级列表框5", Skill(1), "编辑框139", 0x2ad, 1);
+    row("skill third dual member level", "超级列表框5", Skill(1), "编辑框142", 0x2d8, 1);
+    row("enemy 土", "超级列表框2", Enemy(7), "编辑框78", 0x274 + 48, 4);
+    row("enemy experience", "超级列表框2", Enemy(7), "编辑框83", 0x2e0, 4);
+    row("enemy extra qi", "超级列表框2", Enemy(7), "编辑框84", 0x308, 4);
+    row("enemy drop count", "超级列表框2", Enemy(7), "编辑框85", 0x338, 4);
+    row("enemy chance", "超级列表框2", Enemy(7), "编辑框86", 0x344, 4);
+    row("enemy stolen count", "超级列表框2", Enemy(7), "编辑框87", 0x34c, 2);
+    row("combo 精 effect", "超级列表框6", ComboAttack(3), "编辑框147", 0x25e, 2);
+    row("combo 土 effect", "超级列表框6", ComboAttack(3), "编辑框158", 0x25e + 22, 2);
+  }
+  void NumberBoxesWriteTheirFieldsOnly() {
+    QFETCH(QString, list);
+    QFETCH(uint, record);
+    QFETCH(QString, box);
+    QFETCH(uint, offset);
+    QFETCH(int, width);
+    Harness h;
+    const uint32_t field = record + offset;
+    // A pattern around the field shows a write of the wrong width or place.
+    const QByteArray pattern(16, '\x5A');
+    h.Poke(field - 4, pattern.constData(), 16);
+    const QTreeWidget* view = h.List(list.toUtf8().constData());
+    const int rowIndex = list == QStringLiteral("超级列表框3")
+                             ? static_cast<int>((record - kItemTable) / kItemStride)
+                         : list == QStringLiteral("超级列表框5")
+                             ? static_cast<int>((record - kSkillTable) / kSkillStride)
+                         : list == QStringLiteral("超级列表框2")
+                             ? static_cast<int>((record - kEnemyTable) / kEnemyStride)
+                             : static_cast<int>((record - kComboTable) / kComboStride);
+    h.List(list.toUtf8().constData())->setCurrentItem(view->topLevelItem(rowIndex));
+    h.Type(box.toUtf8().constData(), QStringLiteral("-300"));
+
+    QByteArray expected = pattern;
+    const int32_t value = -300;
+    std::memcpy(expected.data() + 4, &value, static_cast<size_t>(width));
+    QCOMPARE(h.Bytes(field - 4, 16).toHex(' '), expected.toHex(' '));
+  }
+
   void ItemGroupsFollowTheType_data() {
     QTest::addColumn<int>("type");
     QTest::addColumn<bool>("weapon");
