@@ -277,6 +277,77 @@ class GameTablesPagesTest : public QObject {
     QCOMPARE(h.Bytes(field - 4, 16).toHex(' '), expected.toHex(' '));
   }
 
+  // Every choice box writes its field at its offset with its width: the chosen index (plus
+  // a base for a few), or the chosen entry's item value.
+  void ChoiceBoxesWriteTheirFieldsOnly_data() {
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<uint>("offset");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("indexBase");  // -1: the item value is stored
+    const auto add = [](const char* name, const char* list, int row, const char* box, int index,
+                        uint32_t offset, int width, int indexBase) {
+      QTest::newRow(name) << QString::fromUtf8(list) << row << QString::fromUtf8(box) << index
+                          << uint{offset} << width << indexBase;
+    };
+    add("item model", "超级列表框3", 1, "组合框56", 7, 0x024, 4, -1);
+    add("item range", "超级列表框3", 1, "组合框58", 6, 0x275, 1, 0);
+    add("item 土 mode", "超级列表框3", 1, "组合框75", 3, 0x277 + 11, 1, 0);
+    add("item 精进 effect", "超级列表框3", 1, "组合框104", 2, 0x2f2 + 6, 2, 0);
+    add("item 死亡 effect", "超级列表框3", 1, "组合框100", 1, 0x2bc + 48, 2, 0);
+    add("item recipe product", "超级列表框3", 1, "组合框205", 300, 0x318, 4, -1);
+    add("skill mode 土", "超级列表框5", 1, "组合框117", 3, 0x227 + 11, 1, 0);
+    add("skill status 死亡", "超级列表框5", 1, "组合框142", 2, 0x24e + 48, 2, 0);
+    add("skill next level", "超级列表框5", 1, "组合框154", 4, 0x2ae, 1, 0);
+    add("skill dual result 1", "超级列表框5", 1, "组合框148", 20, 0x2b8, 4, -1);
+    add("skill dual partner 3", "超级列表框5", 1, "组合框153", 30, 0x2cc, 4, -1);
+    add("skill dual partner level 1", "超级列表框5", 1, "组合框155", 3, 0x2d0, 1, 0);
+    add("skill dual own level 3", "超级列表框5", 1, "组合框160", 4, 0x2d5, 1, 0);
+    add("skill special", "超级列表框5", 1, "组合框161", 6, 0x226, 1, -1);
+    add("enemy race", "超级列表框2", 7, "组合框33", 5, 0x000, 2, 1);
+    add("enemy model", "超级列表框2", 7, "组合框47", 9, 0x202, 4, -1);
+    add("enemy pair 速", "超级列表框2", 7, "组合框51", 2, 0x2b3, 2, -1);
+    add("enemy spell 4", "超级列表框2", 7, "组合框37", 12, 0x300, 4, -1);
+    add("enemy spell 4 level", "超级列表框2", 7, "组合框41", 3, 0x307, 1, 0);
+    add("enemy drop", "超级列表框2", 7, "组合框42", 100, 0x334, 4, -1);
+    add("enemy corpse", "超级列表框2", 7, "组合框43", 120, 0x33c, 4, -1);
+    add("enemy used spell", "超级列表框2", 7, "组合框44", 40, 0x340, 4, -1);
+    add("enemy stolen", "超级列表框2", 7, "组合框45", 200, 0x348, 4, -1);
+    add("combo range", "超级列表框6", 3, "组合框143", 5, 0x250, 1, 0);
+    add("combo move", "超级列表框6", 3, "组合框175", 50, 0x038, 4, -1);
+    add("combo 土 kind", "超级列表框6", 3, "组合框187", 3, 0x251 + 11, 1, 0);
+    add("combo weapon 4", "超级列表框6", 3, "组合框166", 7, 0x03f, 1, 0);
+    add("combo participant 4", "超级列表框6", 3, "组合框162", 3, 0x030, 4, -1);
+  }
+  void ChoiceBoxesWriteTheirFieldsOnly() {
+    QFETCH(QString, list);
+    QFETCH(int, row);
+    QFETCH(QString, box);
+    QFETCH(int, index);
+    QFETCH(uint, offset);
+    QFETCH(int, width);
+    QFETCH(int, indexBase);
+    Harness h;
+    const uint32_t record = list == QStringLiteral("超级列表框3")   ? Item(row)
+                            : list == QStringLiteral("超级列表框5") ? Skill(row)
+                            : list == QStringLiteral("超级列表框2") ? Enemy(row)
+                                                                    : ComboAttack(row);
+    const uint32_t field = record + offset;
+    const QByteArray pattern(16, '\x5A');
+    h.Poke(field - 4, pattern.constData(), 16);
+    h.ClickRow(list.toUtf8().constData(), row);
+    const QByteArray name = box.toUtf8();
+    h.Choose(name.constData(), index);
+
+    const int32_t value =
+        indexBase < 0 ? h.Combo(name.constData())->itemData(index).toInt() : index + indexBase;
+    QByteArray expected = pattern;
+    std::memcpy(expected.data() + 4, &value, static_cast<size_t>(width));
+    QCOMPARE(h.Bytes(field - 4, 16).toHex(' '), expected.toHex(' '));
+  }
+
   void ItemGroupsFollowTheType_data() {
     QTest::addColumn<int>("type");
     QTest::addColumn<bool>("weapon");
