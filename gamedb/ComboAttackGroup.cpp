@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "app/AppContext.h"
+#include "app/CatalogueFiller.h"
 #include "app/FormNames.h"
 #include "app/NumberEdit.h"
 #include "core/Hex.h"
@@ -208,13 +209,13 @@ void ComboAttackGroup::connectWidgets() {
     onSound();
   });
   connect(moveCombo_, &QComboBox::activated, this, [=, this](int index) {
-    WriteInt32(kMove, gamedb::ChosenValue(*moveCombo_, index));
+    WriteInt32(kMove, ComboItemValue(*moveCombo_, index));
     onSound();
   });
   for (int p = 0; p < kParticipantCount; ++p) {
     const uint32_t slot = static_cast<uint32_t>(p);
     connect(participantCombos_[p], &QComboBox::activated, this, [=, this](int index) {
-      WriteInt32(kParticipants + 4 * slot, gamedb::ChosenValue(*participantCombos_[p], index));
+      WriteInt32(kParticipants + 4 * slot, ComboItemValue(*participantCombos_[p], index));
       onSound();
     });
     connect(positionCombos_[p], &QComboBox::activated, this, [=, this](int index) {

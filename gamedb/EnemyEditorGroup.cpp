@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/AppContext.h"
+#include "app/CatalogueFiller.h"
 #include "app/FormNames.h"
 #include "app/NumberEdit.h"
 #include "core/Hex.h"
@@ -200,7 +201,7 @@ void EnemyEditorGroup::ConnectChoice(QComboBox* combo,
                                      void (EnemyEditorGroup::*write)(uint32_t, int64_t),
                                      uint32_t offset, bool storesItemValue, bool sound) {
   connect(combo, &QComboBox::activated, this, [=, this](int index) {
-    (this->*write)(offset, storesItemValue ? gamedb::ChosenValue(*combo, index) : index);
+    (this->*write)(offset, storesItemValue ? ComboItemValue(*combo, index) : index);
     if (sound) {
       context_.sounds.PlayOnSound();
     }

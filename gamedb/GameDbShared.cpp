@@ -100,8 +100,4 @@ void AddLabelled(QGridLayout* grid, int row, int column, const QString& caption,
   grid->addWidget(control, row, column + 1);
 }
 
-int ChosenValue(const QComboBox& combo, int index) {
-  return ComboItemValue(combo, index);
-}
-
 }  // namespace vellmora::gamedb

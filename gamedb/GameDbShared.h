@@ -44,8 +44,5 @@ void ShowItemValue(QComboBox* combo, int value, int rowLimit = -1);
 // A caption label beside its control, in the grid's next two columns.
 void AddLabelled(QGridLayout* grid, int row, int column, const QString& caption, QWidget* control);
 
-// The item value the player's choice of `index` stores.
-int ChosenValue(const QComboBox& combo, int index);
-
 }  // namespace gamedb
 }  // namespace vellmora

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "app/AppContext.h"
+#include "app/CatalogueFiller.h"
 #include "app/FormNames.h"
 #include "app/NumberEdit.h"
 #include "core/Hex.h"
@@ -322,7 +323,7 @@ void ItemEditorGroup::ConnectChoice(QComboBox* combo,
                                     void (ItemEditorGroup::*write)(uint32_t, int64_t),
                                     uint32_t offset, bool storesItemValue) {
   connect(combo, &QComboBox::activated, this, [=, this](int index) {
-    (this->*write)(offset, storesItemValue ? gamedb::ChosenValue(*combo, index) : index);
+    (this->*write)(offset, storesItemValue ? ComboItemValue(*combo, index) : index);
     context_.sounds.PlayOnSound();
   });
 }
@@ -604,7 +605,7 @@ void ItemEditorGroup::EnterPoisonChance(qint64 chance) {
 
 void ItemEditorGroup::ChoosePair(int row, int index) {
   WriteInt16(kWeaponMarks + static_cast<uint32_t>(kPairRows[row].firstSlot),
-             gamedb::ChosenValue(*pairCombos_[row], index));
+             ComboItemValue(*pairCombos_[row], index));
   pairChances_[row]->EnterText(QStringLiteral("0"));
   context_.sounds.PlayOnSound();
 }

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "app/AppContext.h"
+#include "app/CatalogueFiller.h"
 #include "app/FormNames.h"
 #include "app/NumberEdit.h"
 #include "app/PartyMembers.h"
@@ -249,7 +250,7 @@ void SkillEditorGroup::ConnectChoice(QComboBox* combo,
                                      void (SkillEditorGroup::*write)(uint32_t, int64_t),
                                      uint32_t offset, bool storesItemValue) {
   connect(combo, &QComboBox::activated, this, [=, this](int index) {
-    (this->*write)(offset, storesItemValue ? gamedb::ChosenValue(*combo, index) : index);
+    (this->*write)(offset, storesItemValue ? ComboItemValue(*combo, index) : index);
     context_.sounds.PlayOnSound();
   });
 }

@@ -194,6 +194,11 @@ class GameTablesPagesTest : public QObject {
     QCOMPARE(h.Combo("组合框175")->count(), 160);
     QCOMPARE(h.context.controlTables.At(ControlTable::ComboEffectValueBoxes, 12),
              h.Edit("编辑框158"));
+
+    // With every page made the window still fits a 1280×800 screen.
+    const QSize hint = h.window.minimumSizeHint();
+    QVERIFY2(hint.width() <= 1280 && hint.height() <= 800,
+             qPrintable(QStringLiteral("%1x%2").arg(hint.width()).arg(hint.height())));
   }
 
   void ItemNameIsCutOnACharacterBoundaryAndEndedTheGamesWay_data() {
