@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +34,12 @@ constexpr uint32_t kPrice = 0x260;
 constexpr uint32_t kEnemyTable = 0x977A94;
 constexpr uint32_t kEnemyStride = 0x354;
 constexpr uint32_t kEnemyLevel = 0x274;
+constexpr uint32_t kSkillTable = 0x9A144C;
+constexpr uint32_t kSkillStride = 0x2F8;
+constexpr uint32_t kSkillQiCost = 0x294;
+constexpr uint32_t kComboTable = 0xA3CED0;
+constexpr uint32_t kComboStride = 0x27c;
+constexpr uint32_t kComboPositions = 0x34;
 
 // Chinese text arrives as an input method's commit, as it does from a player's IME.
 void CommitText(QWidget* widget, const QString& text) {
@@ -118,6 +125,30 @@ TEST_F(GameTablesE2ETest, EnemyLevelTypedInTheEditorChangesTheStandInsEnemyTable
   ClickRow("超级列表框2", kRow);
   Type("编辑框66", QStringLiteral("77"));
   EXPECT_EQ(test::ReadU32(pid, kEnemyTable + kRow * kEnemyStride + kEnemyLevel), 77u);
+}
+
+TEST_F(GameTablesE2ETest, SkillCostTypedInTheEditorChangesTheStandInsSkillTable) {
+  const pid_t pid = sim_.pid();
+  constexpr int kRow = 3;
+  const uint32_t record = kSkillTable + kRow * kSkillStride;
+  OpenPage(kSkillParamsPage);
+  ClickRow("超级列表框5", kRow);
+  EXPECT_EQ(Find<QLineEdit>("编辑框117")->text().toLongLong(),
+            static_cast<int32_t>(*test::ReadU32(pid, record - 0x1c)));
+  Type("编辑框134", QStringLiteral("77"));
+  EXPECT_EQ(test::ReadU32(pid, record + kSkillQiCost), 77u);
+}
+
+TEST_F(GameTablesE2ETest, CombinedAttackPositionChosenInTheEditorChangesTheStandInsTable) {
+  const pid_t pid = sim_.pid();
+  constexpr int kRow = 2;
+  const uint32_t record = kComboTable + kRow * kComboStride;
+  OpenPage(kComboParamsPage);
+  ClickRow("超级列表框6", kRow);
+  auto* position = Find<QComboBox>("组合框167");
+  position->setCurrentIndex(3);
+  emit position->activated(3);
+  EXPECT_EQ(test::ReadU8(pid, record + kComboPositions), uint8_t{3});  // "风"
 }
 
 }  // namespace
