@@ -1,8 +1,9 @@
 #include "app/FeatureGroups.h"
 
 #include "battle/BattleUnitGroup.h"
-#include "map/MapGroup.h"
+#include "gamedb/GameDbGroups.h"
 #include "inventory/InventoryGroups.h"
+#include "map/MapGroup.h"
 #include "party/PartyGroups.h"
 
 namespace vellmora {
@@ -23,6 +24,13 @@ std::span<const FeatureGroup> FeatureGroups() {
       {"分组框4", &CreateItemCountsGroup},
       {"分组框37", &CreateStoryGroup},
       {"分组框35", &CreateWorldMapGroup},
+      {"分组框19", &CreateItemListGroup},
+      {"分组框27", &CreateItemEditorGroup},
+      {"分组框22", &CreateSkillListGroup},
+      {"分组框28", &CreateSkillEditorGroup},
+      {"分组框18", &CreateEnemyListGroup},
+      {"分组框26", &CreateEnemyEditorGroup},
+      {"分组框29", &CreateComboAttackGroup},
   };
   return std::span(kGroups).subspan(1);
 }

@@ -1,7 +1,8 @@
 #include "GameSystem.h"
 #include "battle/BattleSystem.h"
-#include "map/MapSystem.h"
+#include "gamedb/GameTablesSystem.h"
 #include "inventory/InventorySystem.h"
+#include "map/MapSystem.h"
 #include "party/PartySystem.h"
 
 namespace vellmora::sim {
@@ -13,6 +14,7 @@ std::vector<std::unique_ptr<GameSystem>> CreateGameSystems() {
   systems.push_back(std::make_unique<PartySystem>());
   systems.push_back(std::make_unique<MapSystem>());
   systems.push_back(std::make_unique<InventorySystem>());
+  systems.push_back(std::make_unique<GameTablesSystem>());
   return systems;
 }
 

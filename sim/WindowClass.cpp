@@ -1,10 +1,11 @@
 #include "WindowClass.h"
 
+#include <QGuiApplication>
+#include <string>
+
+// Xlib after Qt: its macros (None, Bool, Status...) break Qt's headers.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <QGuiApplication>
-
-#include <string>
 
 namespace vellmora::sim {
 

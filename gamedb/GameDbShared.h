@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <initializer_list>
+#include <utility>
+
+class QComboBox;
+class QGridLayout;
+class QWidget;
+
+namespace vellmora {
+
+class AppContext;
+
+namespace gamedb {
+
+// The longest prefix of `text` whose GBK form has at most `maxBytes` bytes, cut between
+// characters: the game never gets the lead byte of a character without its second byte.
+QString CutToGbkBytes(const QString& text, int maxBytes);
+// How many bytes `text` takes in the game (GBK).
+int GbkLength(const QString& text);
+
+// Writes `text` with its NUL at `address`, then `trailer` in the byte after the NUL, as the
+// game's own editors leave their texts. False when the game refused either write.
+bool WriteTextWithTrailer(AppContext& context, uint32_t address, const QString& text,
+                          uint8_t trailer);
+
+// A combo box holding designer items; each item keeps its list index as its item value
+// unless a value is given.
+QComboBox* NewCombo(QWidget* parent, const QString& objectName,
+                    std::initializer_list<const char*> items);
+QComboBox* NewValueCombo(QWidget* parent, const QString& objectName,
+                         std::initializer_list<std::pair<const char*, int>> items);
+
+// Shows an index without running the box's handler; an index outside the list shows
+// nothing selected.
+void ShowIndex(QComboBox* combo, int index);
+// Shows the first item whose item value is `value`; without one the box keeps what it
+// showed.
+// Only the first `rowLimit` items are looked at when one is given.
+void ShowItemValue(QComboBox* combo, int value, int rowLimit = -1);
+
+// A caption label beside its control, in the grid's next two columns.
+void AddLabelled(QGridLayout* grid, int row, int column, const QString& caption, QWidget* control);
+
+}  // namespace gamedb
+}  // namespace vellmora

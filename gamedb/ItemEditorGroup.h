@@ -1,0 +1,123 @@
+#pragma once
+
+#include <QGroupBox>
+
+#include <QPointer>
+#include <array>
+#include <cstdint>
+#include "gamedb/PageGroup.h"
+
+#include "gamedb/RecordListGroup.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QTreeWidget;
+
+namespace vellmora {
+
+class AppContext;
+class NumberEdit;
+
+// "物品参数修改": every field of one record of the game's item parameter table (800 bytes
+// per item kind), written back as soon as the player changes its control. The groups
+// shown follow the item's type: weapon statuses for weapons, item effects for recovery
+// items, thrown weapons and treasures, attributes for all but the first two types, the
+// smelting recipe for corpse materials.
+class ItemEditorGroup final : public gamedb::PageGroup, public gamedb::RecordEditor {
+  Q_OBJECT
+
+ public:
+  ItemEditorGroup(AppContext& context, QWidget* parent);
+
+  static constexpr uint32_t kRecordSize = 0x320;
+  static constexpr int kRecordCount = 501;
+  static constexpr int kAttributeCount = 12;
+  static constexpr int kEffectSlotCount = 25;
+  static constexpr int kExtraEffectCount = 4;
+  static constexpr int kFlagCount = 10;
+  static constexpr int kPairRowCount = 4;
+  static constexpr int kShownOnlyCount = 5;
+
+  void LoadRecord(int row) override;
+  // The record loaded last (CurrentItemParamAddr); 0 before the first load.
+  uint32_t recordAddress() const { return recordAddr_; }
+
+ private:
+  void buildControls() override;
+  void createWidgets();
+  QWidget* createHeader();
+  QGroupBox* createAttributeGroup();
+  QGroupBox* createWeaponGroup();
+  QGroupBox* createEffectGroup();
+  QGroupBox* createRecipeGroup();
+  void connectWidgets();
+
+  void ShowSpecialEffect(int typeIndex, uint8_t code);
+  void ShowWeaponStatus();
+  void ShowRecipe();
+
+  // Handlers of the player's edits.
+  void EnterName(const QString& text);
+  void EnterDescription();
+  void ToggleFlag(int flag);
+  void ChoosePoison(int index);
+  void EnterPoisonChance(qint64 chance);
+  void ChoosePair(int row, int index);
+  void EnterPairChance(int row, qint64 chance);
+  void ChooseStatus(int index);
+  void EnterStatusChance(qint64 chance);
+
+  bool HasRecord() const { return recordAddr_ != 0; }
+  uint32_t Field(uint32_t offset) const { return recordAddr_ + offset; }
+  void WriteInt32(uint32_t offset, int64_t value);
+  void WriteInt16(uint32_t offset, int64_t value);
+  void WriteByte(uint32_t offset, int64_t value);
+  // A combo box choice that stores one number: written, then OnSound.
+  void ConnectChoice(QComboBox* combo, void (ItemEditorGroup::*write)(uint32_t, int64_t),
+                     uint32_t offset, bool storesItemValue);
+  void ConnectNumber(NumberEdit* edit, void (ItemEditorGroup::*write)(uint32_t, int64_t),
+                     uint32_t offset);
+
+  AppContext& context_;
+  uint32_t recordAddr_ = 0;
+  QPointer<QTreeWidget> nameList_;
+
+  QLineEdit* addressEdit_ = nullptr;           // 编辑框115
+  QLineEdit* idEdit_ = nullptr;                // 编辑框81
+  NumberEdit* nameEdit_ = nullptr;             // 编辑框82
+  QComboBox* modelCombo_ = nullptr;            // 组合框56
+  QPlainTextEdit* descriptionEdit_ = nullptr;  // 编辑框89
+  NumberEdit* priceEdit_ = nullptr;            // 编辑框90
+  NumberEdit* antiqueEdit_ = nullptr;          // 编辑框91
+  QComboBox* typeCombo_ = nullptr;             // 组合框53
+  QComboBox* weaponKindCombo_ = nullptr;       // 组合框57
+  QComboBox* specialCombo_ = nullptr;          // 组合框54
+  QComboBox* rangeCombo_ = nullptr;            // 组合框58
+  std::array<QCheckBox*, kFlagCount> flagBoxes_{};
+  std::array<QComboBox*, kAttributeCount> modeCombos_{};
+  std::array<NumberEdit*, kAttributeCount> valueEdits_{};
+  std::array<QLineEdit*, kShownOnlyCount> shownOnlyEdits_{};
+
+  QGroupBox* attributeGroup_ = nullptr;  // 分组框32
+  QGroupBox* weaponGroup_ = nullptr;     // 分组框20
+  QGroupBox* effectGroup_ = nullptr;     // 分组框21
+  QGroupBox* recipeGroup_ = nullptr;     // 分组框41
+
+  QComboBox* poisonCombo_ = nullptr;  // 组合框68
+  NumberEdit* poisonChance_ = nullptr;
+  std::array<QComboBox*, kPairRowCount> pairCombos_{};
+  std::array<NumberEdit*, kPairRowCount> pairChances_{};
+  QComboBox* statusCombo_ = nullptr;  // 组合框72
+  NumberEdit* statusChance_ = nullptr;
+
+  std::array<QComboBox*, kEffectSlotCount + kExtraEffectCount> effectCombos_{};
+
+  QComboBox* ownerCombo_ = nullptr;     // 组合框201
+  QComboBox* partnerCombo_ = nullptr;   // 组合框197
+  QComboBox* productCombo_ = nullptr;   // 组合框205
+  NumberEdit* affinityEdit_ = nullptr;  // 编辑框239
+};
+
+}  // namespace vellmora

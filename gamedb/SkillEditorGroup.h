@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QGroupBox>
+
+#include <QPointer>
+#include <array>
+#include <cstdint>
+#include "gamedb/PageGroup.h"
+
+#include "gamedb/RecordListGroup.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QTreeWidget;
+
+namespace vellmora {
+
+class AppContext;
+class NumberEdit;
+
+// "技能参数修改": one record of the game's skill parameter table (760 bytes per skill,
+// addressed by its name; the id lies before it): costs, who may learn it, its range and
+// special mode, attribute and status effects, the use counts per level, the next skill and
+// three dual-element combinations. Every change is written at once.
+class SkillEditorGroup final : public gamedb::PageGroup, public gamedb::RecordEditor {
+  Q_OBJECT
+
+ public:
+  SkillEditorGroup(AppContext& context, QWidget* parent);
+
+  static constexpr uint32_t kRecordSize = 0x2F8;
+  static constexpr int kRecordCount = 160;
+  static constexpr int kAttributeCount = 12;
+  static constexpr int kStatusCount = 25;
+  static constexpr int kFlagCount = 5;
+  static constexpr int kDualCount = 3;
+
+  void LoadRecord(int row) override;
+  // The record loaded last (CurrentSkillParamAddr); 0 before the first load.
+  uint32_t recordAddress() const { return recordAddr_; }
+
+ private:
+  void buildControls() override;
+  void createWidgets();
+  QWidget* createHeader();
+  QGroupBox* createStatusGroup();
+  QGroupBox* createTrainingGroup();
+  QGroupBox* createRemovedEffectGroup();
+  void connectWidgets();
+
+  void EnterName(const QString& text);
+  void EnterDescription();
+  void ToggleFlag(int flag);
+
+  bool HasRecord() const { return recordAddr_ != 0; }
+  uint32_t Field(uint32_t offset) const { return recordAddr_ + offset; }
+  void WriteInt32(uint32_t offset, int64_t value);
+  void WriteInt16(uint32_t offset, int64_t value);
+  void WriteByte(uint32_t offset, int64_t value);
+  void ConnectChoice(QComboBox* combo, void (SkillEditorGroup::*write)(uint32_t, int64_t),
+                     uint32_t offset, bool storesItemValue);
+  void ConnectNumber(NumberEdit* edit, void (SkillEditorGroup::*write)(uint32_t, int64_t),
+                     uint32_t offset);
+  QTreeWidget* NameList();
+
+  AppContext& context_;
+  uint32_t recordAddr_ = 0;
+  QPointer<QTreeWidget> nameList_;
+
+  QLineEdit* addressEdit_ = nullptr;           // 编辑框1003
+  QLineEdit* idEdit_ = nullptr;                // 编辑框117
+  NumberEdit* nameEdit_ = nullptr;             // 编辑框119
+  QPlainTextEdit* descriptionEdit_ = nullptr;  // 编辑框120
+  std::array<QCheckBox*, kFlagCount> flagBoxes_{};
+  QComboBox* rangeCombo_ = nullptr;    // 组合框105
+  QComboBox* specialCombo_ = nullptr;  // 组合框161
+  std::array<QComboBox*, kAttributeCount> modeCombos_{};
+  std::array<NumberEdit*, kAttributeCount> valueEdits_{};
+  std::array<QComboBox*, kStatusCount> statusCombos_{};
+  std::array<NumberEdit*, 4> costEdits_{};                       // 编辑框133 to 135, 143
+  std::array<NumberEdit*, 4> levelUseEdits_{};                   // 编辑框136 to 139
+  QComboBox* nextSkillLevelCombo_ = nullptr;                     // 组合框154
+  QComboBox* nextSkillCombo_ = nullptr;                          // 组合框147
+  std::array<QComboBox*, kDualCount> dualResultCombos_{};        // 组合框148 to 150
+  std::array<QComboBox*, kDualCount> dualPartnerCombos_{};       // 组合框151 to 153
+  std::array<QComboBox*, kDualCount> dualPartnerLevelCombos_{};  // 组合框155 to 157
+  std::array<QComboBox*, kDualCount> dualOwnLevelCombos_{};      // 组合框158 to 160
+  std::array<NumberEdit*, kDualCount> dualMemberLevelEdits_{};   // 编辑框140 to 142
+  QGroupBox* removedEffectGroup_ = nullptr;                      // 分组框30
+};
+
+}  // namespace vellmora
