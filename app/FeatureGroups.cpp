@@ -1,6 +1,7 @@
 #include "app/FeatureGroups.h"
 
 #include "battle/BattleUnitGroup.h"
+#include "misc/MiscGroups.h"
 #include "party/PartyGroups.h"
 
 namespace vellmora {
@@ -16,6 +17,9 @@ std::span<const FeatureGroup> FeatureGroups() {
       {"分组框17", &CreateAffinityGroup},
       {"分组框5", &CreateBeadGroup},
       {"分组框7", &BattleUnitGroup::Create},
+      {"分组框38", &CreateMiscPageGroup},
+      {"分组框34", &CreateRoleConstantsGroup},
+      {"分组框1", &CreateMiniGameGroup},
   };
   return std::span(kGroups).subspan(1);
 }

@@ -12,6 +12,7 @@ VELLMORA_PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool imagemagick fonts-wqy-microhei
   clang-format hyperfine
+  wine wine64
 )
 
 vellmora_install_packages() {

@@ -1,5 +1,6 @@
 #include "GameSystem.h"
 #include "battle/BattleSystem.h"
+#include "misc/MiscSystem.h"
 #include "party/PartySystem.h"
 
 namespace vellmora::sim {
@@ -9,6 +10,7 @@ std::vector<std::unique_ptr<GameSystem>> CreateGameSystems() {
   // Each part of the game adds itself here.
   systems.push_back(std::make_unique<BattleSystem>());
   systems.push_back(std::make_unique<PartySystem>());
+  systems.push_back(std::make_unique<MiscSystem>());  // after the battle data it reaches into
   return systems;
 }
 
