@@ -114,8 +114,7 @@ struct Harness {
 // Holds the lock a Wine server holds on its prefix while it runs, from a child process.
 class FakeWineServer {
  public:
-  FakeWineServer(const std::string& prefix, const QString& tmpDir) {
-    const fs::path directory = wine::ServerDirectory(prefix, tmpDir.toStdString());
+  explicit FakeWineServer(const fs::path& directory) {
     fs::create_directories(directory);
     int ready[2];
     if (pipe(ready) != 0) {
@@ -298,11 +297,26 @@ class RegistryButtonsTest : public QObject {
              QStringList{QStringLiteral("system.reg")});
   }
 
-  // While the prefix's Wine server runs, the buttons write nothing and say why.
+  // While the prefix's Wine server runs, the buttons write nothing and say why: a server in
+  // Wine's own folder, or in the folder Debian's Wine names in the prefix.
+  void runningWineServerHoldsTheHive_data() {
+    QTest::addColumn<bool>("debianFolder");
+    QTest::newRow("wine's folder") << false;
+    QTest::newRow("debian's folder") << true;
+  }
   void runningWineServerHoldsTheHive() {
+    QFETCH(bool, debianFolder);
     Prefix prefix(kOtherKeys);
+    if (debianFolder) {
+      WriteFile(prefix.path / "wineserver", "wine-Ab12Cd");
+    }
     Harness h;
-    FakeWineServer server(prefix.path.string(), Harness::ServerTmpDir());
+    const auto folders =
+        wine::ServerDirectories(prefix.path.string(), Harness::ServerTmpDir().toStdString());
+    QCOMPARE(folders.size(), size_t{debianFolder ? 2u : 1u});
+    QVERIFY(folders.back().find(debianFolder ? "/wine-Ab12Cd/server-" : "/.wine-") !=
+            std::string::npos);
+    FakeWineServer server(folders.back());
     for (int button : {67, 71, 70, 49, 72, 73}) {
       h.Click(button);
     }

@@ -15,7 +15,7 @@ namespace vellmora {
 class WindowHotkeysTest : public QObject {
   Q_OBJECT
 
-  // The rows whose controls the party and battle pages build.
+  // The rows whose controls the party, battle and miscellaneous pages build.
   static QStringList BuiltControls() {
     QStringList names;
     for (int box :
@@ -24,6 +24,13 @@ class WindowHotkeysTest : public QObject {
       names << QStringLiteral("选择框%1").arg(box);
     }
     for (int button : {42, 46, 47, 69, 16}) {
+      names << QStringLiteral("超级按钮%1").arg(button);
+    }
+    // The miscellaneous pages' rows.
+    for (int box : {122, 123, 124, 129, 132}) {
+      names << QStringLiteral("选择框%1").arg(box);
+    }
+    for (int button : {57, 59, 60, 61, 62, 63, 64}) {
       names << QStringLiteral("超级按钮%1").arg(button);
     }
     return names;

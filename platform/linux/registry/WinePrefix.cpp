@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #include "platform/linux/UniqueFd.h"
@@ -84,34 +85,39 @@ std::string WindowsPath(const std::string& prefix, const std::string& localFolde
   return best;
 }
 
-std::string ServerDirectory(const std::string& prefix, const std::string& tmpDir) {
+std::vector<std::string> ServerDirectories(const std::string& prefix, const std::string& tmpDir) {
   struct stat info {};
   if (stat(prefix.c_str(), &info) != 0) {
     return {};
   }
-  char name[128];
-  std::snprintf(name, sizeof name, "/.wine-%u/server-%llx-%llx", static_cast<unsigned>(info.st_uid),
+  char server[64];
+  std::snprintf(server, sizeof server, "/server-%llx-%llx",
                 static_cast<unsigned long long>(info.st_dev),
                 static_cast<unsigned long long>(info.st_ino));
-  return tmpDir + name;
+  std::vector<std::string> directories{tmpDir + "/.wine-" + std::to_string(info.st_uid) + server};
+  std::ifstream named(prefix + "/wineserver");
+  std::string name;
+  if (std::getline(named, name) && !name.empty() && name != "." && name != ".." &&
+      name.find('/') == std::string::npos) {
+    directories.push_back(tmpDir + "/" + name + server);
+  }
+  return directories;
 }
 
 bool ServerRuns(const std::string& prefix, const std::string& tmpDir) {
-  const std::string directory = ServerDirectory(prefix, tmpDir);
-  if (directory.empty()) {
-    return false;
+  for (const std::string& directory : ServerDirectories(prefix, tmpDir)) {
+    UniqueFd lock(open((directory + "/lock").c_str(), O_RDONLY | O_CLOEXEC));
+    if (!lock.valid()) {
+      continue;
+    }
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    if (fcntl(lock.get(), F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK) {
+      return true;
+    }
   }
-  UniqueFd lock(open((directory + "/lock").c_str(), O_RDONLY | O_CLOEXEC));
-  if (!lock.valid()) {
-    return false;
-  }
-  struct flock probe {};
-  probe.l_type = F_WRLCK;
-  probe.l_whence = SEEK_SET;
-  if (fcntl(lock.get(), F_GETLK, &probe) != 0) {
-    return false;
-  }
-  return probe.l_type != F_UNLCK;
+  return false;
 }
 
 bool ReplaceFile(const std::string& path, std::string_view text) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Where a Windows program under Wine keeps its registry, and how it names the folders of
 // this machine.
@@ -23,11 +24,15 @@ std::optional<std::string> EnvironmentValue(std::string_view environ, std::strin
 // separator ("C:" for a drive's root); empty when no drive reaches it.
 std::string WindowsPath(const std::string& prefix, const std::string& localFolder);
 
-// True while a Wine server runs for the prefix: the server holds a lock on the file "lock"
-// in /tmp/.wine-<uid>/server-<device>-<inode> of the prefix's folder while it lives.
+// True while a Wine server runs for the prefix: the server holds a lock on the file "lock" in
+// its folder while it lives. The folder is /tmp/.wine-<uid>/server-<device>-<inode> of the
+// prefix's folder; Debian's Wine puts it under a folder of its own instead, named by the
+// prefix's file "wineserver" (/tmp/wine-XXXXXX/server-<device>-<inode>).
 bool ServerRuns(const std::string& prefix, const std::string& tmpDir = "/tmp");
-// That folder, for the prefix as it is now; empty when the prefix does not exist.
-std::string ServerDirectory(const std::string& prefix, const std::string& tmpDir = "/tmp");
+// The folders a server of the prefix may use, as the prefix is now; none when it does not
+// exist. Wine's own form first.
+std::vector<std::string> ServerDirectories(const std::string& prefix,
+                                           const std::string& tmpDir = "/tmp");
 
 // Replaces `path` with `text` in one step (a temporary file beside it, renamed over it), with
 // the file's permissions kept. False, with the file untouched, when it cannot be written.
