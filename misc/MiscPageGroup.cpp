@@ -59,6 +59,7 @@ void MiscPageGroup::createWidgets() {
   dialogueText_ = new QPlainTextEdit(this);
   dialogueText_->setObjectName(QStringLiteral("编辑框243"));
   dialogueText_->setMinimumWidth(260);
+  dialogueText_->setMaximumHeight(160);
   dialogueLength_ = new NumberEdit(QStringLiteral("编辑框244"), this);
   dialogueLength_->setMaximumWidth(60);
 
@@ -69,13 +70,14 @@ void MiscPageGroup::createWidgets() {
   dialogue->addWidget(saveDialogue_, 0, 3);
   dialogue->setColumnStretch(4, 1);
   dialogue->addWidget(dialogueText_, 1, 0, 1, 5);
+  dialogue->setRowStretch(2, 1);
 
   auto* grid = new QGridLayout(this);
   grid->addWidget(wheel_, 0, 0);
   grid->addWidget(registry_, 1, 0);
   grid->addWidget(switches_, 0, 1, 2, 1);
   grid->addLayout(dialogue, 0, 2, 2, 1);
-  grid->setRowStretch(1, 1);
+  grid->setRowStretch(2, 1);  // the groups as tall as their content
   grid->setColumnStretch(2, 1);
 }
 

@@ -121,6 +121,7 @@ void OtherSwitchesGroup::createLayoutBoxes(QGridLayout* grid, int firstRow) {
     ++row;
   }
   grid->setColumnStretch(5, 1);
+  grid->setRowStretch(row, 1);
 }
 
 void OtherSwitchesGroup::connectWidgets() {

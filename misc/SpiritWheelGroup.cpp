@@ -77,6 +77,7 @@ void SpiritWheelGroup::createWidgets() {
   grid->addWidget(thirdCounterLock_, row, 0);
   grid->addWidget(thirdCounter_, row++, 2);
   grid->setRowStretch(row, 1);
+  grid->setColumnStretch(3, 1);
 }
 
 void SpiritWheelGroup::connectWidgets() {
