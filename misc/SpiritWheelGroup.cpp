@@ -177,12 +177,15 @@ void SpiritWheelGroup::Refresh() {
     box->setCursorPosition(box->text().size());
   }
   wheelFlag_->setChecked(game_.Int(wheel + misc::kWheelFlag) != 0);
+  // One walk of the chain per tick: the entry list of the wheel just read.
+  const uint32_t entries = game_.Pointer(wheel + misc::kWheelEntryList);
   for (int k = 0; k < misc::kWheelEntryCount; ++k) {
     QCheckBox* own = entryFlags_[k];
     QCheckBox* box = k < misc::kElementCount
                          ? Entry(ControlTable::SpiritWheelBoxes, kEntryFlagBoxes[k], own)
                          : own;  // 五灵轮选择框16 lies past the table
-    box->setChecked(game_.Int(game_.WheelEntry(k) + misc::kEntryFlag) != 0);
+    const uint32_t entry = game_.Pointer(entries + 4 * static_cast<uint32_t>(k));
+    box->setChecked(game_.Int(entry + misc::kEntryFlag) != 0);
   }
   const uint32_t block = game_.BattleBlock();
   Entry(ControlTable::SpiritWheelEdits, 6, firstCounter_)
