@@ -334,13 +334,15 @@ class RegistryButtonsTest : public QObject {
   // The game's own WINEPREFIX wins over ours, ours over ~/.wine.
   void prefixOfTheGameProcess() {
     qputenv("WINEPREFIX", "/ours");
+    // Everything the child needs is made before the fork: it only execs.
+    char sleepArg[] = "sleep";
+    char seconds[] = "30";
+    char gamePrefix[] = "WINEPREFIX=/games/prefix";
+    char* argv[] = {sleepArg, seconds, nullptr};
+    char* environment[] = {gamePrefix, nullptr};
     const pid_t game = fork();
     if (game == 0) {
-      setenv("WINEPREFIX", "/games/prefix", 1);
-      char sleepArg[] = "sleep";
-      char seconds[] = "30";
-      char* argv[] = {sleepArg, seconds, nullptr};
-      execvp("sleep", argv);
+      execve("/bin/sleep", argv, environment);
       _exit(127);
     }
     // The environment is the new program's once it has started.
