@@ -4,6 +4,7 @@
 #include "gamedb/GameDbGroups.h"
 #include "inventory/InventoryGroups.h"
 #include "map/MapGroup.h"
+#include "misc/MiscGroups.h"
 #include "party/PartyGroups.h"
 
 namespace vellmora {
@@ -31,6 +32,9 @@ std::span<const FeatureGroup> FeatureGroups() {
       {"分组框18", &CreateEnemyListGroup},
       {"分组框26", &CreateEnemyEditorGroup},
       {"分组框29", &CreateComboAttackGroup},
+      {"分组框38", &CreateMiscPageGroup},
+      {"分组框34", &CreateRoleConstantsGroup},
+      {"分组框1", &CreateMiniGameGroup},
   };
   return std::span(kGroups).subspan(1);
 }

@@ -3,6 +3,7 @@
 #include "gamedb/GameTablesSystem.h"
 #include "inventory/InventorySystem.h"
 #include "map/MapSystem.h"
+#include "misc/MiscSystem.h"
 #include "party/PartySystem.h"
 
 namespace vellmora::sim {
@@ -15,6 +16,7 @@ std::vector<std::unique_ptr<GameSystem>> CreateGameSystems() {
   systems.push_back(std::make_unique<MapSystem>());
   systems.push_back(std::make_unique<InventorySystem>());
   systems.push_back(std::make_unique<GameTablesSystem>());
+  systems.push_back(std::make_unique<MiscSystem>());  // after the battle data it reaches into
   return systems;
 }
 

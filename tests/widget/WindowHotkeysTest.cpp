@@ -11,29 +11,9 @@
 namespace vellmora {
 
 // The hotkey table against the real window: with the game in front, every combination
-// whose page is built clicks its control exactly once, through the window's refresh.
+// clicks its control exactly once, through the window's refresh.
 class WindowHotkeysTest : public QObject {
   Q_OBJECT
-
-  // The rows whose controls the party, battle, inventory and map pages build.
-  static QStringList BuiltControls() {
-    QStringList names;
-    for (int box :
-         {98, 99, 100, 101, 102, 103, 104, 105, 112, 84,  85,  86, 87, 88,  89,  90,  91,  1,  2,
-          3,  78, 79,  80,  81,  82,  83,  93,  94,  106, 107, 95, 96, 108, 109, 110, 111, 115}) {
-      names << QStringLiteral("选择框%1").arg(box);
-    }
-    for (int button : {42, 46, 47, 69, 16, 56, 77, 79, 78, 80}) {
-      names << QStringLiteral("超级按钮%1").arg(button);
-    }
-    // The map page.
-    for (int button :
-         {1, 6, 2, 3, 4, 34, 37, 5, 40, 39, 38, 7, 8, 9, 10, 11, 12, 13, 14, 43, 45, 41, 44, 35}) {
-      names << QStringLiteral("超级按钮%1").arg(button);
-    }
-    names << QStringLiteral("选择框32") << QStringLiteral("选择框31");
-    return names;
-  }
 
   static std::vector<int> KeysOf(const HotkeyBinding& binding) {
     std::vector<int> keys;
@@ -50,7 +30,7 @@ class WindowHotkeysTest : public QObject {
   }
 
  private slots:
-  void everyBuiltRowClicksItsControlOnceWithTheGameInFront() {
+  void everyRowClicksItsControlOnceWithTheGameInFront() {
     test::FakePlatform fakes;
     AppContext context(fakes.Create());
     MainWindow window(context);
@@ -60,13 +40,9 @@ class WindowHotkeysTest : public QObject {
     fakes.desktop->SetForeground(game.window());
     context.RefreshHotkeys();
 
-    const QStringList built = BuiltControls();
     int pressed = 0;
     for (const HotkeyBinding& binding : HotkeyTable()) {
       const QString name = binding.control.toString();
-      if (!built.contains(name)) {
-        continue;
-      }
       auto* control = window.findChild<QAbstractButton*>(name);
       QVERIFY2(control, qPrintable(name));
       control->setEnabled(true);  // mutually exclusive switches may have disabled it
@@ -80,7 +56,7 @@ class WindowHotkeysTest : public QObject {
       QCOMPARE(clicks.count(), 1);
       ++pressed;
     }
-    QCOMPARE(pressed, built.size());
+    QCOMPARE(pressed, 85);
   }
 
   void aDetachTickSwitchesEveryHotkeyOff() {

@@ -1,0 +1,95 @@
+#include "misc/MiniGameGroup.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QPushButton>
+
+#include "app/FormNames.h"
+#include "app/Lock.h"
+#include "app/NumberEdit.h"
+#include "app/NumberEntry.h"
+#include "core/FormTimer.h"
+#include "misc/MiscLayout.h"
+
+namespace vellmora {
+
+namespace {
+
+struct MiniGameValue {
+  int box;
+  const char* lockCaption;
+  uint32_t offset;
+  // What the lock holds: the box's own number, or a fixed value.
+  bool holdsBoxNumber;
+  int32_t heldValue;
+};
+
+constexpr MiniGameValue kValues[MiniGameGroup::kValueCount] = {
+    {233, "驱灵沐川生命", misc::kMiniGameFirstLife, true, 0},
+    {234, "驱灵青禾生命", misc::kMiniGameSecondLife, false, 0},
+    {235, "驱灵连击次数", misc::kMiniGameCombo, false, misc::kComboHeld},
+    {236, "驱灵游戏时间", misc::kMiniGameTime, true, 0},
+};
+
+}  // namespace
+
+MiniGameGroup::MiniGameGroup(AppContext& context, QWidget* parent)
+    : QGroupBox(parent), context_(context), game_(context) {
+  createWidgets();
+  connectWidgets();
+}
+
+void MiniGameGroup::createWidgets() {
+  auto* grid = new QGridLayout(this);
+  for (int i = 0; i < kValueCount; ++i) {
+    locks_[i] = new QCheckBox(QString::fromUtf8(kValues[i].lockCaption), this);
+    locks_[i]->setObjectName(FormName("选择框", 121 + i));
+    values_[i] = new NumberEdit(FormName("编辑框", kValues[i].box), this);
+    values_[i]->setMaximumWidth(70);
+    timers_[i] = new FormTimer(FormName("时钟", 47 + i), 0, this);
+    grid->addWidget(locks_[i], i, 0);
+    grid->addWidget(values_[i], i, 1);
+  }
+  noEncounters_ = new QPushButton(QStringLiteral("不遇敌模式"), this);
+  noEncounters_->setObjectName(QStringLiteral("超级按钮57"));
+  grid->addWidget(noEncounters_, kValueCount, 0, 1, 2);
+  grid->setColumnStretch(2, 1);
+  grid->setRowStretch(kValueCount + 1, 1);
+}
+
+void MiniGameGroup::connectWidgets() {
+  for (int i = 0; i < kValueCount; ++i) {
+    ConnectLock(*locks_[i], *timers_[i], context_.sounds);
+    connect(timers_[i], &FormTimer::ticked, this, [this, i] { HoldValue(i); });
+    connect(values_[i], &NumberEdit::entered, this, [this, i](const QString&, qint64 number) {
+      game_.WriteInt(game_.Interface() + kValues[i].offset, number);
+    });
+  }
+  connect(noEncounters_, &QPushButton::clicked, this, &MiniGameGroup::AvoidEncounters);
+}
+
+void MiniGameGroup::HoldValue(int value) {
+  const MiniGameValue& held = kValues[value];
+  const int64_t number =
+      held.holdsBoxNumber ? EnteredInteger(values_[value]->text()) : held.heldValue;
+  game_.WriteInt(game_.Interface() + held.offset, number);
+}
+
+void MiniGameGroup::AvoidEncounters() {
+  // One way only: the game has no switch back that this tool knows of.
+  if (game_.pid() <= 0 || game_.InBattle()) {
+    return;
+  }
+  const uint32_t encounter = game_.BattleBlock() + misc::kEncounterWord;
+  if (game_.Int(encounter) == misc::kNoEncounters) {
+    return;
+  }
+  game_.WriteInt(encounter, misc::kNoEncounters);
+  game_.WriteFloat(
+      game_.addresses().RoleConstAddr + misc::kFractionalConst * misc::kRoleConstStride,
+      misc::kNoEncounterTracking);
+  noEncounters_->setText(QStringLiteral("不遇敌"));
+  context_.sounds.PlayOnSound();
+}
+
+}  // namespace vellmora
