@@ -19,7 +19,7 @@ class GameAccess {
   int32_t pid() const { return context_.session.TargetPid; }
   const AddressTable& addresses() const { return context_.session.addresses; }
   const TargetMemory& memory() const { return context_.memory; }
-  bool InBattle() const { return IsInBattle(context_.memory, pid()); }
+  bool InBattle() const { return IsInBattle(context_.memory, context_.session); }
 
   // [address] as an address; a failed read gives 0xFFFFFFFF, whose later sums land on low
   // addresses that the game does not map, so the reads and writes after it fail harmlessly.

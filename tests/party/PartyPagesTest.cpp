@@ -196,6 +196,8 @@ class PartyPagesTest : public QObject {
     Harness h;
     h.PokeI32(Member(0), 12);
     h.RefreshAttributes();
+    h.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&h.window));
     NumberEdit* level = h.Edit("编辑框3");
     level->setFocus();
     level->selectAll();
