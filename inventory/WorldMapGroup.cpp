@@ -47,10 +47,12 @@ void WorldMapGroup::createWidgets() {
   destinations_->setFlow(QListView::LeftToRight);
   destinations_->setWrapping(true);
   destinations_->setResizeMode(QListView::Adjust);
-  destinations_->setGridSize(
-      QSize(fontMetrics().horizontalAdvance(QStringLiteral("镇镇镇镇　　√√")) + 16,
-            fontMetrics().height() + 6));
-  destinations_->setFixedHeight(3 * (fontMetrics().height() + 6) + 8);
+  const QSize cell(fontMetrics().horizontalAdvance(QStringLiteral("镇镇镇镇　　√√")) + 16,
+                   fontMetrics().height() + 6);
+  destinations_->setGridSize(cell);
+  // Room for the five columns, so the group keeps three rows at its natural width too.
+  destinations_->setMinimumWidth(5 * cell.width() + 2 * destinations_->frameWidth() + 4);
+  destinations_->setFixedHeight(3 * cell.height() + 8);
   row->addWidget(destinations_, 1);
 
   state_ = new QComboBox(this);
