@@ -106,7 +106,7 @@ QLabel* NewNamedLabel(QWidget* parent, const char* objectName, const char* text)
 }  // namespace
 
 EnemyEditorGroup::EnemyEditorGroup(AppContext& context, QWidget* parent)
-    : PageGroup(context, parent), context_(context) {}
+    : RecordEditorGroup(context, parent) {}
 
 void EnemyEditorGroup::buildControls() {
   createWidgets();
@@ -197,24 +197,6 @@ void EnemyEditorGroup::createWidgets() {
   grid->setColumnStretch(8, 1);
 }
 
-void EnemyEditorGroup::ConnectChoice(QComboBox* combo,
-                                     void (EnemyEditorGroup::*write)(uint32_t, int64_t),
-                                     uint32_t offset, bool storesItemValue, bool sound) {
-  connect(combo, &QComboBox::activated, this, [=, this](int index) {
-    (this->*write)(offset, storesItemValue ? ComboItemValue(*combo, index) : index);
-    if (sound) {
-      context_.sounds.PlayOnSound();
-    }
-  });
-}
-
-void EnemyEditorGroup::ConnectNumber(NumberEdit* edit,
-                                     void (EnemyEditorGroup::*write)(uint32_t, int64_t),
-                                     uint32_t offset) {
-  connect(edit, &NumberEdit::entered, this,
-          [=, this](const QString&, qint64 number) { (this->*write)(offset, number); });
-}
-
 void EnemyEditorGroup::connectWidgets() {
   connect(nameEdit_, &NumberEdit::entered, this, &EnemyEditorGroup::EnterName);
   connect(descriptionEdit_, &QPlainTextEdit::textChanged, this,
@@ -253,24 +235,6 @@ void EnemyEditorGroup::connectWidgets() {
   ConnectChoice(corpseCombo_, &EnemyEditorGroup::WriteInt32, kCorpse, true, false);
   ConnectChoice(usedSpellCombo_, &EnemyEditorGroup::WriteInt32, kUsedSpell, true, false);
   ConnectChoice(stolenCombo_, &EnemyEditorGroup::WriteInt32, kStolen, true, false);
-}
-
-void EnemyEditorGroup::WriteInt32(uint32_t offset, int64_t value) {
-  if (HasRecord()) {
-    context_.memory.WriteInt32(context_.session.TargetPid, Field(offset), value);
-  }
-}
-
-void EnemyEditorGroup::WriteInt16(uint32_t offset, int64_t value) {
-  if (HasRecord()) {
-    context_.memory.WriteInt16(context_.session.TargetPid, Field(offset), value);
-  }
-}
-
-void EnemyEditorGroup::WriteByte(uint32_t offset, int64_t value) {
-  if (HasRecord()) {
-    context_.memory.WriteByte(context_.session.TargetPid, Field(offset), value);
-  }
 }
 
 void EnemyEditorGroup::LoadRecord(int row) {

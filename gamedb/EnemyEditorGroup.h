@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <array>
 #include <cstdint>
-#include "gamedb/PageGroup.h"
+#include "gamedb/RecordEditorGroup.h"
 
 #include "gamedb/RecordListGroup.h"
 
@@ -23,7 +23,7 @@ class NumberEdit;
 // "敌人参数修改": one record of the game's enemy table (the five party members first, then
 // the enemies): level, 精 气 神, attributes and elements, experience, money, spells, drops,
 // initial statuses, model, name and description. Every change is written at once.
-class EnemyEditorGroup final : public gamedb::PageGroup, public gamedb::RecordEditor {
+class EnemyEditorGroup final : public gamedb::RecordEditorGroup {
   Q_OBJECT
 
  public:
@@ -37,8 +37,6 @@ class EnemyEditorGroup final : public gamedb::PageGroup, public gamedb::RecordEd
   static constexpr int kPairCount = 4;
 
   void LoadRecord(int row) override;
-  // The record loaded last (EnemyRecAddr); 0 before the first load.
-  uint32_t recordAddress() const { return recordAddr_; }
 
  private:
   void buildControls() override;
@@ -50,20 +48,9 @@ class EnemyEditorGroup final : public gamedb::PageGroup, public gamedb::RecordEd
   void ChooseStatus(int index);
   void ToggleAntiPoison();
 
-  bool HasRecord() const { return recordAddr_ != 0; }
-  uint32_t Field(uint32_t offset) const { return recordAddr_ + offset; }
-  void WriteInt32(uint32_t offset, int64_t value);
-  void WriteInt16(uint32_t offset, int64_t value);
-  void WriteByte(uint32_t offset, int64_t value);
-  void ConnectChoice(QComboBox* combo, void (EnemyEditorGroup::*write)(uint32_t, int64_t),
-                     uint32_t offset, bool storesItemValue, bool sound);
-  void ConnectNumber(NumberEdit* edit, void (EnemyEditorGroup::*write)(uint32_t, int64_t),
-                     uint32_t offset);
   // Zeroes the text area, then writes the text with its NUL and the 0xA0 after it.
   void WriteTextArea(uint32_t offset, uint32_t areaSize, const QString& text);
 
-  AppContext& context_;
-  uint32_t recordAddr_ = 0;
   QPointer<QTreeWidget> nameList_;
 
   QLineEdit* addressEdit_ = nullptr;           // 编辑框116

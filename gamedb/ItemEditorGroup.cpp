@@ -140,7 +140,7 @@ uint32_t EffectSlot(int slot) {
 }  // namespace
 
 ItemEditorGroup::ItemEditorGroup(AppContext& context, QWidget* parent)
-    : PageGroup(context, parent), context_(context) {}
+    : RecordEditorGroup(context, parent) {}
 
 void ItemEditorGroup::buildControls() {
   createWidgets();
@@ -319,22 +319,6 @@ QGroupBox* ItemEditorGroup::createEffectGroup() {
   return effectGroup_;
 }
 
-void ItemEditorGroup::ConnectChoice(QComboBox* combo,
-                                    void (ItemEditorGroup::*write)(uint32_t, int64_t),
-                                    uint32_t offset, bool storesItemValue) {
-  connect(combo, &QComboBox::activated, this, [=, this](int index) {
-    (this->*write)(offset, storesItemValue ? ComboItemValue(*combo, index) : index);
-    context_.sounds.PlayOnSound();
-  });
-}
-
-void ItemEditorGroup::ConnectNumber(NumberEdit* edit,
-                                    void (ItemEditorGroup::*write)(uint32_t, int64_t),
-                                    uint32_t offset) {
-  connect(edit, &NumberEdit::entered, this,
-          [=, this](const QString&, qint64 number) { (this->*write)(offset, number); });
-}
-
 void ItemEditorGroup::connectWidgets() {
   connect(nameEdit_, &NumberEdit::entered, this, &ItemEditorGroup::EnterName);
   connect(descriptionEdit_, &QPlainTextEdit::textChanged, this, &ItemEditorGroup::EnterDescription);
@@ -382,24 +366,6 @@ void ItemEditorGroup::connectWidgets() {
   ConnectChoice(partnerCombo_, &ItemEditorGroup::WriteInt32, kRecipePartner, true);
   ConnectChoice(productCombo_, &ItemEditorGroup::WriteInt32, kRecipeProduct, true);
   ConnectNumber(affinityEdit_, &ItemEditorGroup::WriteInt32, kAffinity);
-}
-
-void ItemEditorGroup::WriteInt32(uint32_t offset, int64_t value) {
-  if (HasRecord()) {
-    context_.memory.WriteInt32(context_.session.TargetPid, Field(offset), value);
-  }
-}
-
-void ItemEditorGroup::WriteInt16(uint32_t offset, int64_t value) {
-  if (HasRecord()) {
-    context_.memory.WriteInt16(context_.session.TargetPid, Field(offset), value);
-  }
-}
-
-void ItemEditorGroup::WriteByte(uint32_t offset, int64_t value) {
-  if (HasRecord()) {
-    context_.memory.WriteByte(context_.session.TargetPid, Field(offset), value);
-  }
 }
 
 void ItemEditorGroup::LoadRecord(int row) {

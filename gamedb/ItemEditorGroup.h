@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <array>
 #include <cstdint>
-#include "gamedb/PageGroup.h"
+#include "gamedb/RecordEditorGroup.h"
 
 #include "gamedb/RecordListGroup.h"
 
@@ -25,7 +25,7 @@ class NumberEdit;
 // shown follow the item's type: weapon statuses for weapons, item effects for recovery
 // items, thrown weapons and treasures, attributes for all but the first two types, the
 // smelting recipe for corpse materials.
-class ItemEditorGroup final : public gamedb::PageGroup, public gamedb::RecordEditor {
+class ItemEditorGroup final : public gamedb::RecordEditorGroup {
   Q_OBJECT
 
  public:
@@ -41,8 +41,6 @@ class ItemEditorGroup final : public gamedb::PageGroup, public gamedb::RecordEdi
   static constexpr int kShownOnlyCount = 5;
 
   void LoadRecord(int row) override;
-  // The record loaded last (CurrentItemParamAddr); 0 before the first load.
-  uint32_t recordAddress() const { return recordAddr_; }
 
  private:
   void buildControls() override;
@@ -69,19 +67,8 @@ class ItemEditorGroup final : public gamedb::PageGroup, public gamedb::RecordEdi
   void ChooseStatus(int index);
   void EnterStatusChance(qint64 chance);
 
-  bool HasRecord() const { return recordAddr_ != 0; }
-  uint32_t Field(uint32_t offset) const { return recordAddr_ + offset; }
-  void WriteInt32(uint32_t offset, int64_t value);
-  void WriteInt16(uint32_t offset, int64_t value);
-  void WriteByte(uint32_t offset, int64_t value);
   // A combo box choice that stores one number: written, then OnSound.
-  void ConnectChoice(QComboBox* combo, void (ItemEditorGroup::*write)(uint32_t, int64_t),
-                     uint32_t offset, bool storesItemValue);
-  void ConnectNumber(NumberEdit* edit, void (ItemEditorGroup::*write)(uint32_t, int64_t),
-                     uint32_t offset);
 
-  AppContext& context_;
-  uint32_t recordAddr_ = 0;
   QPointer<QTreeWidget> nameList_;
 
   QLineEdit* addressEdit_ = nullptr;           // 编辑框115

@@ -90,7 +90,7 @@ QComboBox* NewSkillCombo(QWidget* parent, int number) {
 }  // namespace
 
 SkillEditorGroup::SkillEditorGroup(AppContext& context, QWidget* parent)
-    : PageGroup(context, parent), context_(context) {}
+    : RecordEditorGroup(context, parent) {}
 
 void SkillEditorGroup::buildControls() {
   createWidgets();
@@ -246,22 +246,6 @@ QGroupBox* SkillEditorGroup::createRemovedEffectGroup() {
   return removedEffectGroup_;
 }
 
-void SkillEditorGroup::ConnectChoice(QComboBox* combo,
-                                     void (SkillEditorGroup::*write)(uint32_t, int64_t),
-                                     uint32_t offset, bool storesItemValue) {
-  connect(combo, &QComboBox::activated, this, [=, this](int index) {
-    (this->*write)(offset, storesItemValue ? ComboItemValue(*combo, index) : index);
-    context_.sounds.PlayOnSound();
-  });
-}
-
-void SkillEditorGroup::ConnectNumber(NumberEdit* edit,
-                                     void (SkillEditorGroup::*write)(uint32_t, int64_t),
-                                     uint32_t offset) {
-  connect(edit, &NumberEdit::entered, this,
-          [=, this](const QString&, qint64 number) { (this->*write)(offset, number); });
-}
-
 void SkillEditorGroup::connectWidgets() {
   connect(nameEdit_, &NumberEdit::entered, this, &SkillEditorGroup::EnterName);
   connect(descriptionEdit_, &QPlainTextEdit::textChanged, this,
@@ -296,24 +280,6 @@ void SkillEditorGroup::connectWidgets() {
     ConnectChoice(dualOwnLevelCombos_[r], &SkillEditorGroup::WriteByte,
                   kDualLevels + kDualCount + j, false);
     ConnectNumber(dualMemberLevelEdits_[r], &SkillEditorGroup::WriteByte, kDualMemberLevels + j);
-  }
-}
-
-void SkillEditorGroup::WriteInt32(uint32_t offset, int64_t value) {
-  if (HasRecord()) {
-    context_.memory.WriteInt32(context_.session.TargetPid, Field(offset), value);
-  }
-}
-
-void SkillEditorGroup::WriteInt16(uint32_t offset, int64_t value) {
-  if (HasRecord()) {
-    context_.memory.WriteInt16(context_.session.TargetPid, Field(offset), value);
-  }
-}
-
-void SkillEditorGroup::WriteByte(uint32_t offset, int64_t value) {
-  if (HasRecord()) {
-    context_.memory.WriteByte(context_.session.TargetPid, Field(offset), value);
   }
 }
 

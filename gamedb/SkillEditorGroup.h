@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <array>
 #include <cstdint>
-#include "gamedb/PageGroup.h"
+#include "gamedb/RecordEditorGroup.h"
 
 #include "gamedb/RecordListGroup.h"
 
@@ -24,7 +24,7 @@ class NumberEdit;
 // addressed by its name; the id lies before it): costs, who may learn it, its range and
 // special mode, attribute and status effects, the use counts per level, the next skill and
 // three dual-element combinations. Every change is written at once.
-class SkillEditorGroup final : public gamedb::PageGroup, public gamedb::RecordEditor {
+class SkillEditorGroup final : public gamedb::RecordEditorGroup {
   Q_OBJECT
 
  public:
@@ -38,8 +38,6 @@ class SkillEditorGroup final : public gamedb::PageGroup, public gamedb::RecordEd
   static constexpr int kDualCount = 3;
 
   void LoadRecord(int row) override;
-  // The record loaded last (CurrentSkillParamAddr); 0 before the first load.
-  uint32_t recordAddress() const { return recordAddr_; }
 
  private:
   void buildControls() override;
@@ -54,19 +52,8 @@ class SkillEditorGroup final : public gamedb::PageGroup, public gamedb::RecordEd
   void EnterDescription();
   void ToggleFlag(int flag);
 
-  bool HasRecord() const { return recordAddr_ != 0; }
-  uint32_t Field(uint32_t offset) const { return recordAddr_ + offset; }
-  void WriteInt32(uint32_t offset, int64_t value);
-  void WriteInt16(uint32_t offset, int64_t value);
-  void WriteByte(uint32_t offset, int64_t value);
-  void ConnectChoice(QComboBox* combo, void (SkillEditorGroup::*write)(uint32_t, int64_t),
-                     uint32_t offset, bool storesItemValue);
-  void ConnectNumber(NumberEdit* edit, void (SkillEditorGroup::*write)(uint32_t, int64_t),
-                     uint32_t offset);
   QTreeWidget* NameList();
 
-  AppContext& context_;
-  uint32_t recordAddr_ = 0;
   QPointer<QTreeWidget> nameList_;
 
   QLineEdit* addressEdit_ = nullptr;           // 编辑框1003

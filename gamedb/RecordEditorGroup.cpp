@@ -1,0 +1,47 @@
+#include "gamedb/RecordEditorGroup.h"
+
+#include <QComboBox>
+
+#include "app/AppContext.h"
+#include "app/CatalogueFiller.h"
+#include "app/NumberEdit.h"
+
+namespace vellmora::gamedb {
+
+RecordEditorGroup::RecordEditorGroup(AppContext& context, QWidget* parent)
+    : PageGroup(context, parent), context_(context) {}
+
+void RecordEditorGroup::WriteInt32(uint32_t offset, int64_t value) {
+  if (HasRecord()) {
+    context_.memory.WriteInt32(context_.session.TargetPid, Field(offset), value);
+  }
+}
+
+void RecordEditorGroup::WriteInt16(uint32_t offset, int64_t value) {
+  if (HasRecord()) {
+    context_.memory.WriteInt16(context_.session.TargetPid, Field(offset), value);
+  }
+}
+
+void RecordEditorGroup::WriteByte(uint32_t offset, int64_t value) {
+  if (HasRecord()) {
+    context_.memory.WriteByte(context_.session.TargetPid, Field(offset), value);
+  }
+}
+
+void RecordEditorGroup::ConnectChoice(QComboBox* combo, FieldWriter write, uint32_t offset,
+                                      bool storesItemValue, bool sound) {
+  connect(combo, &QComboBox::activated, this, [=, this](int index) {
+    (this->*write)(offset, storesItemValue ? ComboItemValue(*combo, index) : index);
+    if (sound) {
+      context_.sounds.PlayOnSound();
+    }
+  });
+}
+
+void RecordEditorGroup::ConnectNumber(NumberEdit* edit, FieldWriter write, uint32_t offset) {
+  connect(edit, &NumberEdit::entered, this,
+          [=, this](const QString&, qint64 number) { (this->*write)(offset, number); });
+}
+
+}  // namespace vellmora::gamedb
