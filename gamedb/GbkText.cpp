@@ -8,7 +8,9 @@ namespace {
 
 QStringEncoder& GbkEncoder() {
   // Only the window's thread edits the game's tables.
-  static QStringEncoder encoder("GBK");
+  // Stateless: a text that ends in half a surrogate pair must not leave it waiting in front
+  // of the next text measured.
+  static QStringEncoder encoder("GBK", QStringConverter::Flag::Stateless);
   return encoder;
 }
 
