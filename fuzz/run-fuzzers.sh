@@ -43,8 +43,12 @@ for target in "${TARGETS[@]}"; do
   binary="$FUZZ_BUILD/fuzz_$target"
   regressions="$FUZZ_DIR/regressions/$target"
   if compgen -G "$regressions/*" >/dev/null; then
-    echo "== $target: the inputs that once crashed"
-    "$binary" "$regressions"/* 2>&1 | tail -n 1
+    if ! "$binary" "$regressions"/* >/dev/null 2>&1; then
+      echo "== $target: an input that once crashed fails again:"
+      "$binary" "$regressions"/*
+      exit 1
+    fi
+    echo "== $target: the $(ls "$regressions" | wc -l) inputs that once crashed pass"
   fi
   corpus="$FUZZ_BUILD/corpus/$target"
   artifacts="$FUZZ_BUILD/artifacts/$target"
@@ -55,5 +59,5 @@ for target in "${TARGETS[@]}"; do
   # One job: the machine's cores are shared. The first corpus folder takes the new inputs.
   "$binary" -max_total_time="$SECONDS_PER_TARGET" -rss_limit_mb=2048 -max_len=16384 \
     -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus" "$seeds" 2>&1 |
-    grep -E '^(stat::number_of_executed_units|stat::new_units_added|#[0-9]+ +DONE)|ERROR|SUMMARY|property broken'
+    grep -E '^(stat::number_of_executed_units|stat::new_units_added|#[0-9]+ +DONE)|ERROR|SUMMARY|runtime error|property broken|Test unit written'
 done

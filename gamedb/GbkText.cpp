@@ -29,16 +29,16 @@ QString CutToGbkBytes(const QString& text, int maxBytes) {
   if (GbkLength(text) <= maxBytes) {
     return text;
   }
-  int bytes = 0;
   qsizetype end = 0;
   while (end < text.size()) {
     // A character outside the basic plane is a pair of UTF-16 units: keep them together.
     const qsizetype units = (text.at(end).isHighSurrogate() && end + 1 < text.size()) ? 2 : 1;
-    const int size = EncodedSize(QStringView(text).mid(end, units));
-    if (bytes + size > maxBytes) {
+    // The prefix is measured whole: half a pair encodes to nothing at the end of a text but
+    // to a replacement byte in front of another character, so sizes of pieces do not add up.
+    // The loop stops within about maxBytes characters, the texts are short.
+    if (EncodedSize(QStringView(text).first(end + units)) > maxBytes) {
       break;
     }
-    bytes += size;
     end += units;
   }
   return text.left(end);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <algorithm>
 
 #include "gamedb/GameDbShared.h"
 
@@ -24,7 +25,9 @@ class CutToGbkBytesTest : public ::testing::TestWithParam<CutCase> {};
 
 TEST_P(CutToGbkBytesTest, KeepsTheLongestPrefixThatFits) {
   const CutCase& c = GetParam();
-  EXPECT_EQ(CutToGbkBytes(c.text, c.maxBytes), c.cut);
+  const QString cut = CutToGbkBytes(c.text, c.maxBytes);
+  EXPECT_EQ(cut, c.cut);
+  EXPECT_LE(GbkLength(cut), std::max(c.maxBytes, 0));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -34,7 +37,10 @@ INSTANTIATE_TEST_SUITE_P(
                               QStringLiteral("沐")},
                       CutCase{"AsciiByteByByte", QStringLiteral("abc沐"), 4, QStringLiteral("abc")},
                       CutCase{"NoRoom", QStringLiteral("沐"), 1, QString()},
-                      CutCase{"NegativeLimit", QStringLiteral("a"), -1, QString()}),
+                      CutCase{"NegativeLimit", QStringLiteral("a"), -1, QString()},
+                      // Each half pair is a replacement byte once another unit follows it.
+                      CutCase{"HalfPairsMeasuredInPlace", QString(4, QChar(0xDADA)), 2,
+                              QString(2, QChar(0xDADA))}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // The table editors measure many texts with one encoder: half a surrogate pair at the end of
