@@ -32,7 +32,9 @@ QString CutToGbkBytes(const QString& text, int maxBytes) {
   qsizetype end = 0;
   while (end < text.size()) {
     // A character outside the basic plane is a pair of UTF-16 units: keep them together.
-    const qsizetype units = (text.at(end).isHighSurrogate() && end + 1 < text.size()) ? 2 : 1;
+    const bool pair = text.at(end).isHighSurrogate() && end + 1 < text.size() &&
+                      text.at(end + 1).isLowSurrogate();
+    const qsizetype units = pair ? 2 : 1;
     // The prefix is measured whole: half a pair encodes to nothing at the end of a text but
     // to a replacement byte in front of another character, so sizes of pieces do not add up.
     // The loop stops within about maxBytes characters, the texts are short.
