@@ -38,12 +38,13 @@ INSTANTIATE_TEST_SUITE_P(
         CutCase{"AsciiByteByByte", QStringLiteral("abc沐"), 4, QStringLiteral("abc")},
         CutCase{"NoRoom", QStringLiteral("沐"), 1, QString()},
         CutCase{"NegativeLimit", QStringLiteral("a"), -1, QString()},
-        // Each half pair is a replacement byte once another unit follows it.
+        // Each half pair is a replacement byte once another unit follows it, and nothing at
+        // the end of the text: three halves take two bytes, four take three.
         CutCase{"HalfPairsMeasuredInPlace", QString(4, QChar(0xDADA)), 2,
-                QString(2, QChar(0xDADA))},
+                QString(3, QChar(0xDADA))},
         // A half pair is a unit of its own; the whole pair after it stays whole.
         CutCase{"PairAfterAHalfStaysWhole", QString(QChar(0xD83D)) + QString::fromUtf8("😀") + "a",
-                2, QString(QChar(0xD83D))}),
+                1, QString(QChar(0xD83D))}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // The table editors measure many texts with one encoder: half a surrogate pair at the end of
