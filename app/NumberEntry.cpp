@@ -39,9 +39,11 @@ double LeadingNumber(QStringView text) {
   if (ok) {
     return value;
   }
-  // Only an overflowing number fails to convert here: keep its sign.
-  return text[start] == u'-' ? -std::numeric_limits<double>::infinity()
-                             : std::numeric_limits<double>::infinity();
+  // Only a number past the double range fails to convert here: one too large is infinite,
+  // one too small to tell from zero (hundreds of zeros after the point) is zero; both keep
+  // their sign.
+  const double magnitude = std::isinf(value) ? std::numeric_limits<double>::infinity() : 0.0;
+  return text[start] == u'-' ? -magnitude : magnitude;
 }
 
 int64_t TruncateToInteger(double value) {

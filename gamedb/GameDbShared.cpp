@@ -4,51 +4,12 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QSignalBlocker>
-#include <QStringEncoder>
 #include <algorithm>
 
 #include "app/AppContext.h"
 #include "app/CatalogueFiller.h"
 
 namespace vellmora::gamedb {
-
-namespace {
-
-QStringEncoder& GbkEncoder() {
-  // Only the window's thread edits the game's tables.
-  static QStringEncoder encoder("GBK");
-  return encoder;
-}
-
-int EncodedSize(QStringView text) {
-  const QByteArray bytes = GbkEncoder().encode(text);
-  return static_cast<int>(bytes.size());
-}
-
-}  // namespace
-
-int GbkLength(const QString& text) {
-  return EncodedSize(text);
-}
-
-QString CutToGbkBytes(const QString& text, int maxBytes) {
-  if (GbkLength(text) <= maxBytes) {
-    return text;
-  }
-  int bytes = 0;
-  qsizetype end = 0;
-  while (end < text.size()) {
-    // A character outside the basic plane is a pair of UTF-16 units: keep them together.
-    const qsizetype units = (text.at(end).isHighSurrogate() && end + 1 < text.size()) ? 2 : 1;
-    const int size = EncodedSize(QStringView(text).mid(end, units));
-    if (bytes + size > maxBytes) {
-      break;
-    }
-    bytes += size;
-    end += units;
-  }
-  return text.left(end);
-}
 
 bool WriteTextWithTrailer(AppContext& context, uint32_t address, const QString& text,
                           uint8_t trailer) {

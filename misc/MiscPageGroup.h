@@ -2,6 +2,7 @@
 
 #include <QGroupBox>
 
+#include "misc/GbkCut.h"
 #include "misc/MiscCommon.h"
 
 class QPlainTextEdit;
@@ -44,8 +45,5 @@ class MiscPageGroup final : public QGroupBox {
   NumberEdit* dialogueLength_ = nullptr;    // 编辑框244
   QPushButton* saveDialogue_ = nullptr;     // 超级按钮83
 };
-
-// The text's GBK bytes, cut to at most `limit` bytes on a character boundary.
-QByteArray GbkCutToBytes(const QString& text, int64_t limit);
 
 }  // namespace vellmora

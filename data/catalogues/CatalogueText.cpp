@@ -17,7 +17,7 @@ bool IsDigit(char byte) {
 // The byte range [begin, end) of columns first..last inside a line of `size` bytes.
 void ColumnBounds(qsizetype size, int firstColumn, int lastColumn, qsizetype* begin,
                   qsizetype* end) {
-  *begin = std::clamp<qsizetype>(firstColumn - 1, 0, size);
+  *begin = std::clamp<qsizetype>(static_cast<qsizetype>(firstColumn) - 1, 0, size);
   *end = std::clamp<qsizetype>(lastColumn, *begin, size);
 }
 

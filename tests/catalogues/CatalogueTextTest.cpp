@@ -71,6 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"InnerSpacesStay", "  a b  ", 1, 7, true, "a b"},
         FieldCase{"AllSpacesTrimToEmpty", "      ", 1, 6, true, ""},
         FieldCase{"RangePastTheLine", "abc", 5, 9, false, ""},
+        FieldCase{"RangeFromTheLowestInt", "abcdef", INT_MIN, 3, false, "abc"},
         // Seven characters from column 11 run to column 24; the cut at 23 keeps the lead
         // byte of the seventh.
         FieldCase{"LongNameCutInsideCharacter", "00001     " + Gbk("一二三四五六七"), 10, 23, true,
@@ -112,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
                       IdCase{"DigitsPastTheFieldIgnored", "1234567", 1, 4, 1234},
                       IdCase{"EndsAtSpace", "12 34", 1, 5, 12}, IdCase{"NoSign", "-5", 1, 2, 0},
                       IdCase{"NineDigitModel", "110101000     " + Gbk("竹枪"), 1, 10, 110101000},
-                      IdCase{"SaturatesPastIntRange", "99999999999", 1, 11, INT_MAX}),
+                      IdCase{"SaturatesPastIntRange", "99999999999", 1, 11, INT_MAX},
+                      IdCase{"WholeIntRange", "42 ", INT_MIN, INT_MAX, 42}),
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

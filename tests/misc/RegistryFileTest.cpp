@@ -61,6 +61,29 @@ TEST(RegistryFileTest, ReadsValuesWhateverTheCase) {
   EXPECT_EQ(hive.StoredKeyPath("SOFTWARE\\NORVANTA\\qrx7"), "Software\\norvanta\\QRX7");
 }
 
+// A hand-edited file may hold a dword the format does not allow: it reads as no value.
+TEST(RegistryFileTest, ReadsOnlyWellFormedDwords) {
+  struct DwordCase {
+    const char* data;
+    std::optional<RegistryValue> value;
+  };
+  const DwordCase cases[] = {
+      {"dword:0000ffff", RegistryValue::Dword(0xFFFF)},
+      {"dword:FFFFFFFF", RegistryValue::Dword(0xFFFFFFFF)},
+      {"dword:", std::nullopt},
+      {"dword:\\qrx7] 1700000000", std::nullopt},
+      {"dword:-1", std::nullopt},
+      {"dword:100000000", std::nullopt},  // past 32 bits
+  };
+  for (const DwordCase& c : cases) {
+    const auto hive = RegistryFile::Parse(std::string("WINE REGISTRY Version 2\n\n[Software] 1\n"
+                                                      "\"Lang\"=") +
+                                          c.data + "\n");
+    ASSERT_TRUE(hive) << c.data;
+    EXPECT_EQ(hive->Value("Software", "Lang"), c.value) << c.data;
+  }
+}
+
 // A value set in a key stored under another spelling replaces the old line in place; the rest
 // of the file stays as it was.
 TEST(RegistryFileTest, SetsAValueInTheStoredKey) {

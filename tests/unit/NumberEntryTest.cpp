@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <cmath>
 #include <limits>
 
 #include "app/NumberEntry.h"
@@ -45,6 +46,30 @@ TEST(LeadingNumberTest, KeepsTheFractionForFloatFields) {
   EXPECT_DOUBLE_EQ(LeadingNumber(u"12.75"), 12.75);
   EXPECT_DOUBLE_EQ(LeadingNumber(u"-0.5x"), -0.5);
   EXPECT_DOUBLE_EQ(LeadingNumber(u"x1"), 0.0);
+}
+
+// Numbers past the double range either way keep their sign: too large is infinite, too
+// small to tell from zero is zero (never infinite).
+TEST(LeadingNumberTest, NumbersPastTheDoubleRangeSaturateOrVanish) {
+  const QString zeros(400, u'0');
+  const QString tiny = QStringLiteral("0.") + zeros + QStringLiteral("1");
+  struct RangeCase {
+    QString text;
+    double value;
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const RangeCase cases[] = {{tiny, 0.0},
+                             {QStringLiteral("-") + tiny, -0.0},
+                             {QStringLiteral("0.") + QString(310, u'0') + QStringLiteral("1"),
+                              1e-311},  // still a (subnormal) double
+                             {QStringLiteral("1") + zeros, inf},
+                             {QStringLiteral("-1") + zeros, -inf}};
+  for (const RangeCase& c : cases) {
+    const double value = LeadingNumber(c.text);
+    EXPECT_EQ(value, c.value) << c.text.left(8).toStdString();
+    EXPECT_EQ(std::signbit(value), std::signbit(c.value)) << c.text.left(8).toStdString();
+  }
+  EXPECT_EQ(EnteredInteger(tiny), 0);
 }
 
 TEST(TruncateToIntegerTest, NonFiniteValuesSaturateOrVanish) {

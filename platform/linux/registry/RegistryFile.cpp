@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 
 namespace vellmora {
@@ -406,8 +407,12 @@ std::optional<RegistryValue> RegistryFile::Value(std::string_view keyPath,
       return text ? std::optional(RegistryValue::String(*text)) : std::nullopt;
     }
     if (data.starts_with("dword:")) {
-      return RegistryValue::Dword(
-          static_cast<uint32_t>(std::stoul(std::string(data.substr(6)), nullptr, 16)));
+      // The file may have been edited by hand: a dword without its hexadecimal digits, or
+      // one past 32 bits, is no value rather than an exception.
+      data.remove_prefix(6);
+      uint32_t dword = 0;
+      const auto [end, error] = std::from_chars(data.data(), data.data() + data.size(), dword, 16);
+      return error == std::errc() ? std::optional(RegistryValue::Dword(dword)) : std::nullopt;
     }
     return std::nullopt;
   }

@@ -1,0 +1,49 @@
+#include <QStringEncoder>
+
+#include "gamedb/GameDbShared.h"
+
+namespace vellmora::gamedb {
+
+namespace {
+
+QStringEncoder& GbkEncoder() {
+  // Only the window's thread edits the game's tables.
+  // Stateless: a text that ends in half a surrogate pair must not leave it waiting in front
+  // of the next text measured.
+  static QStringEncoder encoder("GBK", QStringConverter::Flag::Stateless);
+  return encoder;
+}
+
+int EncodedSize(QStringView text) {
+  const QByteArray bytes = GbkEncoder().encode(text);
+  return static_cast<int>(bytes.size());
+}
+
+}  // namespace
+
+int GbkLength(const QString& text) {
+  return EncodedSize(text);
+}
+
+QString CutToGbkBytes(const QString& text, int maxBytes) {
+  if (GbkLength(text) <= maxBytes) {
+    return text;
+  }
+  qsizetype end = 0;
+  while (end < text.size()) {
+    // A character outside the basic plane is a pair of UTF-16 units: keep them together.
+    const bool pair = text.at(end).isHighSurrogate() && end + 1 < text.size() &&
+                      text.at(end + 1).isLowSurrogate();
+    const qsizetype units = pair ? 2 : 1;
+    // The prefix is measured whole: half a pair encodes to nothing at the end of a text but
+    // to a replacement byte in front of another character, so sizes of pieces do not add up.
+    // The loop stops within about maxBytes characters, the texts are short.
+    if (EncodedSize(QStringView(text).first(end + units)) > maxBytes) {
+      break;
+    }
+    end += units;
+  }
+  return text.left(end);
+}
+
+}  // namespace vellmora::gamedb
