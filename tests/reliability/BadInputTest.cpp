@@ -267,26 +267,34 @@ void BadInputTest::everyBoxGivesTheRuleValueForEveryBadInput() {
       continue;
     }
     // What the box writes for a plain entry, mapping memory where it writes into nothing
-    // so that every field it reaches can be read back.
+    // so that every field it reaches can be read back. A box that writes nothing outside a
+    // battle is tried again in one.
     std::vector<Written> fields;
-    for (int round = 0; round < 3; ++round) {
-      memory.ClearTransfers();
-      Enter(box, QStringLiteral("12.5"), Entry::Pasted);
-      bool mappedMore = false;
-      fields.clear();
-      for (const auto& transfer : memory.transfers()) {
-        if (!transfer.write) {
-          continue;
+    for (const bool inBattle : {false, true}) {
+      h.misc.SetInBattle(inBattle);
+      for (int round = 0; round < 3; ++round) {
+        memory.ClearTransfers();
+        Enter(box, QStringLiteral("12.5"), Entry::Pasted);
+        bool mappedMore = false;
+        fields.clear();
+        for (const auto& transfer : memory.transfers()) {
+          if (!transfer.write) {
+            continue;
+          }
+          if (h.Bytes(transfer.address, transfer.size).empty()) {
+            const uint32_t base = transfer.address & ~0xFFFu;
+            const uint64_t end =
+                (uint64_t{transfer.address} + transfer.size + 0xFFF) & ~0xFFFull;
+            memory.MapRegion(h.game.pid(), base, static_cast<uint32_t>(end - base));
+            mappedMore = true;
+          }
+          fields.push_back({transfer.address, transfer.size, FieldKind::Derived});
         }
-        if (h.Bytes(transfer.address, transfer.size).empty()) {
-          const uint32_t base = transfer.address & ~0xFFFu;
-          const uint64_t end = (uint64_t{transfer.address} + transfer.size + 0xFFF) & ~0xFFFull;
-          memory.MapRegion(h.game.pid(), base, static_cast<uint32_t>(end - base));
-          mappedMore = true;
+        if (!mappedMore) {
+          break;
         }
-        fields.push_back({transfer.address, transfer.size, FieldKind::Derived});
       }
-      if (!mappedMore) {
+      if (!fields.empty()) {
         break;
       }
     }
