@@ -3,6 +3,7 @@
 // (integer fields its low bits, float fields the leading number, texts their GBK form cut
 // on a character boundary).
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
@@ -207,6 +208,16 @@ std::optional<Range> DefinedRange(const QString& objectName) {
   return it == ranges.end() ? std::nullopt : std::optional<Range>(it->second);
 }
 
+// Boxes whose value the game gets from a button beside them, not from the typing itself.
+QString ButtonThatWrites(const QString& objectName) {
+  static const std::map<QString, QString> buttons = {
+      {QStringLiteral("编辑框49"), QStringLiteral("超级按钮16")},   // every bead to this value
+      {QStringLiteral("编辑框243"), QStringLiteral("超级按钮83")},  // the dialogue's new text
+  };
+  const auto it = buttons.find(objectName);
+  return it == buttons.end() ? QString() : it->second;
+}
+
 QString TextOf(QWidget* box) {
   if (auto* line = qobject_cast<QLineEdit*>(box)) {
     return line->text();
@@ -269,12 +280,24 @@ void BadInputTest::everyBoxGivesTheRuleValueForEveryBadInput() {
     // What the box writes for a plain entry, mapping memory where it writes into nothing
     // so that every field it reaches can be read back. A box that writes nothing outside a
     // battle is tried again in one.
+    QAbstractButton* apply = nullptr;
+    if (const QString name = ButtonThatWrites(box->objectName()); !name.isEmpty()) {
+      apply = h.window.findChild<QAbstractButton*>(name);
+      QVERIFY2(apply, qPrintable(name));
+    }
+    const auto enter = [&](const QString& text, Entry entry) {
+      Enter(box, text, entry);
+      if (apply) {
+        QTest::mouseClick(apply, Qt::LeftButton);
+        QCoreApplication::processEvents();
+      }
+    };
     std::vector<Written> fields;
     for (const bool inBattle : {false, true}) {
       h.misc.SetInBattle(inBattle);
       for (int round = 0; round < 3; ++round) {
         memory.ClearTransfers();
-        Enter(box, QStringLiteral("12.5"), Entry::Pasted);
+        enter(QStringLiteral("12.5"), Entry::Pasted);
         bool mappedMore = false;
         fields.clear();
         for (const auto& transfer : memory.transfers()) {
@@ -283,8 +306,7 @@ void BadInputTest::everyBoxGivesTheRuleValueForEveryBadInput() {
           }
           if (h.Bytes(transfer.address, transfer.size).empty()) {
             const uint32_t base = transfer.address & ~0xFFFu;
-            const uint64_t end =
-                (uint64_t{transfer.address} + transfer.size + 0xFFF) & ~0xFFFull;
+            const uint64_t end = (uint64_t{transfer.address} + transfer.size + 0xFFF) & ~0xFFFull;
             memory.MapRegion(h.game.pid(), base, static_cast<uint32_t>(end - base));
             mappedMore = true;
           }
@@ -352,7 +374,7 @@ void BadInputTest::everyBoxGivesTheRuleValueForEveryBadInput() {
         h.Fill(fields);
       }
       memory.ClearTransfers();
-      Enter(box, text, entry);
+      enter(text, entry);
       Outcome result;
       for (const Written& field : fields) {
         result.left[field.address] = h.Bytes(field.address, field.size);
