@@ -268,6 +268,7 @@ void BadInputTest::everyBoxGivesTheRuleValueForEveryBadInput() {
   int writingBoxes = 0;
   int derivedBoxes = 0;
   int textBoxes = 0;
+  QStringList unreachableBoxes;
   int attempts = 0;
   QStringList faults;
   QStringList silentBoxes;
@@ -275,6 +276,7 @@ void BadInputTest::everyBoxGivesTheRuleValueForEveryBadInput() {
   for (const auto& [page, box] : boxes) {
     h.window.pages().setCurrentIndex(page);
     if (!box->isEnabled() || !box->isVisible()) {
+      unreachableBoxes << Describe(box);
       continue;
     }
     // What the box writes for a plain entry, mapping memory where it writes into nothing
@@ -457,10 +459,12 @@ void BadInputTest::everyBoxGivesTheRuleValueForEveryBadInput() {
     }
   }
 
-  qInfo().noquote() << "boxes tried:" << boxes.size() << "writing:" << writingBoxes
-                    << "text:" << textBoxes << "derived:" << derivedBoxes
-                    << "inputs per box:" << inputs.size() << "entries:" << attempts
-                    << "faults:" << faults.size() << "messages shown:" << h.dialogs.size();
+  qInfo().noquote() << "boxes found:" << boxes.size() << "disabled or hidden:" << unreachableBoxes
+                    << "writing:" << writingBoxes << "text:" << textBoxes
+                    << "derived:" << derivedBoxes << "inputs per box:" << inputs.size()
+                    << "entries:" << attempts << "faults:" << faults.size()
+                    << "messages shown:" << h.dialogs.size();
+  qInfo().noquote() << "boxes disabled or hidden:" << unreachableBoxes.join(' ');
   qInfo().noquote() << "boxes that write nothing in this game state:" << silentBoxes.join(' ');
   for (const QString& fault : faults) {
     qWarning().noquote() << fault;
