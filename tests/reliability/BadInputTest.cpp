@@ -22,7 +22,6 @@
 
 #include "app/MainWindow.h"
 #include "app/NumberEntry.h"
-#include "app/PageLayout.h"
 #include "app/RefreshTimers.h"
 #include "core/FormTimer.h"
 #include "tests/fixtures/FakeGame.h"
@@ -33,8 +32,6 @@ namespace vellmora {
 
 namespace {
 
-constexpr uint32_t kBattleObject = 0x3000000;
-constexpr uint32_t kBattleData = 0x300A000;
 constexpr uint32_t kTablesRegion = 0x977000;
 constexpr uint32_t kTablesRegionSize = 0xD6000;
 constexpr uint32_t kFlags = 0xC11124;
@@ -106,16 +103,15 @@ struct Harness {
   Harness() {
     game.Start();
     FakeProcessMemory& memory = *fakes.memory;
+    // The interface, battle and volume objects, the titles, the game tables, four members.
     misc.Seed();
     memory.MapRegion(game.pid(), 0x228F000, 0x11000);
     memory.MapRegion(game.pid(), kTablesRegion, kTablesRegionSize);
-    game.PokeU32(test::FakeGame::kBattleAddr, kBattleObject + 0x9000);
     for (int m = 0; m < 5; ++m) {
       const uint8_t present = m < 4 ? 1 : 0;
       memory.Poke(game.pid(), kFlags + static_cast<uint32_t>(m),
                   std::as_bytes(std::span(&present, 1)));
     }
-    (void)kBattleData;
     emit window.attachTimer().ticked();
     Q_ASSERT(context.session.TargetPid == test::FakeGame::kPid);
     // A box that answers bad input with a message must not leave the test waiting on it.
@@ -459,7 +455,8 @@ void BadInputTest::everyBoxGivesTheRuleValueForEveryBadInput() {
     }
   }
 
-  qInfo().noquote() << "boxes found:" << boxes.size() << "disabled or hidden:" << unreachableBoxes
+  qInfo().noquote() << "boxes found:" << boxes.size()
+                    << "disabled or hidden:" << unreachableBoxes.size()
                     << "writing:" << writingBoxes << "text:" << textBoxes
                     << "derived:" << derivedBoxes << "inputs per box:" << inputs.size()
                     << "entries:" << attempts << "faults:" << faults.size()
