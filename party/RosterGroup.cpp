@@ -30,6 +30,23 @@ constexpr int64_t kSecondsPerHour = 3600;
 constexpr int64_t kSecondsPerMinute = 60;
 constexpr qint64 kClockFieldLimit = 60;
 
+struct PlayClock {
+  int64_t hours;
+  int64_t minutes;
+  int64_t seconds;
+};
+
+// Whole hours rounded down, so minutes and seconds are never negative: a play time below
+// zero (an hours entry of -1) still shows fields that, entered again, leave it unchanged.
+PlayClock SplitPlayTime(int64_t t) {
+  int64_t hours = t / kSecondsPerHour;
+  if (hours * kSecondsPerHour > t) {
+    --hours;
+  }
+  const int64_t rest = t - hours * kSecondsPerHour;
+  return {hours, rest / kSecondsPerMinute, rest % kSecondsPerMinute};
+}
+
 // The mini-game timers of the other-features page and where the interface object keeps them.
 const struct {
   const char* boxName;
@@ -128,12 +145,10 @@ void RosterGroup::RefreshTick() {
   const AddressTable& addresses = context_.session.addresses;
   const int32_t pid = context_.session.TargetPid;
 
-  const int64_t t = WholeSecondsPlayed();
-  const int64_t hours = t / kSecondsPerHour;
-  const int64_t minutes = (t - hours * kSecondsPerHour) / kSecondsPerMinute;
-  hours_->ShowNumber(hours);
-  minutes_->ShowNumber(minutes);
-  seconds_->ShowNumber(t - hours * kSecondsPerHour - minutes * kSecondsPerMinute);
+  const PlayClock clock = SplitPlayTime(WholeSecondsPlayed());
+  hours_->ShowNumber(clock.hours);
+  minutes_->ShowNumber(clock.minutes);
+  seconds_->ShowNumber(clock.seconds);
 
   for (int member = 0; member < kPartyMemberCount; ++member) {
     memberButtons_[member]->setText(
@@ -256,7 +271,7 @@ void RosterGroup::NextLeader() {
 
 void RosterGroup::EnterHours(qint64 hours) {
   const int64_t t = WholeSecondsPlayed();
-  const int64_t shownHours = t / kSecondsPerHour;
+  const int64_t shownHours = SplitPlayTime(t).hours;
   context_.memory.WriteDouble(context_.session.TargetPid, context_.session.addresses.PlayTimeAddr,
                               static_cast<double>(hours) * kSecondsPerHour +
                                   static_cast<double>(t - shownHours * kSecondsPerHour));
@@ -268,11 +283,8 @@ void RosterGroup::EnterMinutesOrSeconds(NumberEdit* box, qint64 number, int64_t 
     box->setText(QString::number(limited));
   }
   const int64_t t = WholeSecondsPlayed();
-  const int64_t hours = t / kSecondsPerHour;
-  const int64_t minutes = (t - hours * kSecondsPerHour) / kSecondsPerMinute;
-  const int64_t shown = unitSeconds == kSecondsPerMinute
-                            ? minutes
-                            : t - hours * kSecondsPerHour - minutes * kSecondsPerMinute;
+  const PlayClock clock = SplitPlayTime(t);
+  const int64_t shown = unitSeconds == kSecondsPerMinute ? clock.minutes : clock.seconds;
   context_.memory.WriteDouble(context_.session.TargetPid, context_.session.addresses.PlayTimeAddr,
                               static_cast<double>(t + (limited - shown) * unitSeconds));
 }
