@@ -205,8 +205,10 @@ class DelayedKill {
       : thread_([this, pid, delay] {
           std::this_thread::sleep_for(delay);
           diedEarly_ = ProcessState(pid) == 'Z';
+          // Taken before the signal: a tick that runs while the game dies counts as after it.
+          const Clock::rep killedAt = Clock::now().time_since_epoch().count();
           kill(pid, SIGKILL);
-          killedAt_ = Clock::now().time_since_epoch().count();
+          killedAt_ = killedAt;
         }) {}
   ~DelayedKill() { thread_.join(); }
   bool done() const { return killedAt_.load() != 0; }
