@@ -62,8 +62,11 @@ constexpr uint32_t kDefaultSeed = 20121010;
 constexpr int kStatusMarginMs = 500;
 constexpr int kStatusBoundMs = MainWindow::kAttachPeriodMs + kStatusMarginMs;
 // A kill lands anywhere within one refresh period after the attach (the refresh timers start
-// at the attach, the locks at the player's clicks): it meets every timer in every phase.
-constexpr int kLongestKillDelayMs = 1000;
+// at the attach, the locks at the player's clicks): it meets every timer in every phase. With
+// the game in front the hotkeys come on at the first refresh, a period after the attach: in
+// those cycles the kill comes in the second period.
+constexpr int kKillPeriodMs = 1000;
+constexpr int kHotkeysOnAfterMs = 1100;
 // The window must run a queued call within this long once the game is gone.
 constexpr int kResponseBoundMs = 500;
 // With no progress for this long the window is taken as hung.
@@ -282,10 +285,9 @@ class GameKillE2ETest : public ::testing::Test {
   }
 
   // One random thing a player does; returns what it was.
-  std::string RandomAction(std::mt19937& random, test::PlayerKeys& keys, bool gameAlive) {
+  std::string RandomAction(std::mt19937& random, test::PlayerKeys& keys) {
     switch (std::uniform_int_distribution<int>(0, 5)(random)) {
-      case 0:
-      case 1: {  // a lock or switch of any page
+      default: {  // a lock or switch of any page
         QCheckBox* box = checkBoxes_[random() % checkBoxes_.size()];
         box->click();
         return "click " + box->objectName().toStdString();
@@ -313,11 +315,11 @@ class GameKillE2ETest : public ::testing::Test {
         emit member->activated(index);
         return "member " + std::to_string(index);
       }
-      default: {  // a hotkey with the game in front
-        const Chord& chord = kChords[random() % std::size(kChords)];
-        if (gameAlive && !HotkeysOn()) {
-          keys.FocusGame(context_);
+      case 5: {  // a hotkey with the game in front, once the hotkeys are on
+        if (!HotkeysOn()) {
+          return "hotkeys not on yet";
         }
+        const Chord& chord = kChords[random() % std::size(kChords)];
         keys.Press({chord.modifier, chord.key});
         return std::string("hotkey ") + chord.what;
       }
@@ -354,6 +356,8 @@ TEST_F(GameKillE2ETest, GameKilledAtRandomMomentsIsLetGoAndFoundAgain) {
   Watchdog watchdog;
   test::PlayerKeys keys;
   ASSERT_TRUE(keys.ready()) << "no XTest on the display";
+  const std::unique_ptr<X11TestWindows> windows = X11TestWindows::Connect();
+  ASSERT_TRUE(windows);
   ASSERT_TRUE(WaitUntil([&] { return status_->text() == kWaiting; }, 3000));
 
   const int cycles = qEnvironmentVariableIsSet("VELLMORA_KILL_CYCLES")
@@ -389,17 +393,29 @@ TEST_F(GameKillE2ETest, GameKilledAtRandomMomentsIsLetGoAndFoundAgain) {
     ASSERT_EQ(test::ReadU32(pid, kMoneyAddr), static_cast<uint32_t>(money))
         << "an edit did not reach the restarted game";
 
+    // In one cycle of three the game is put in front, and the player uses its hotkeys too.
+    const bool inFront = random() % 3 == 0;
+    if (inFront) {
+      const int32_t game = context_.discovery.FindWindowBy({}, AttachMonitor::kGameWindowClass,
+                                                           AttachMonitor::kGameWindowTitle);
+      ASSERT_GT(game, 0);
+      windows->Focus(static_cast<uint32_t>(game));
+    }
+
     // The player goes on working; the game dies at a random moment of it.
-    const Millis delay(std::uniform_int_distribution<int>(0, kLongestKillDelayMs)(random));
+    const int earliest = inFront ? kHotkeysOnAfterMs : 0;
+    const Millis delay(
+        std::uniform_int_distribution<int>(earliest, earliest + kKillPeriodMs - 1)(random));
     progress("kill after " + std::to_string(delay.count()) + " ms");
     const size_t shownBefore = shown_.size();
     {
       DelayedKill killer(pid, delay);
       int afterKill = 0;
-      // Actions go on after the kill as well: the player does not know the game is gone.
+      // Actions go on after the kill as well, until the window has noticed: the player does
+      // not know the game is gone.
       const int actionsAfterKill = static_cast<int>(random() % 4);
-      while (!killer.done() || afterKill++ < actionsAfterKill) {
-        progress(RandomAction(random, keys, !killer.done()));
+      while (!killer.done() || (afterKill++ < actionsAfterKill && status_->text() != kWaiting)) {
+        progress(RandomAction(random, keys));
         RunFor(std::uniform_int_distribution<int>(0, 150)(random));
       }
       progress("wait for the status");
