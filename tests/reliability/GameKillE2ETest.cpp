@@ -321,6 +321,7 @@ class GameKillE2ETest : public ::testing::Test {
         }
         const Chord& chord = kChords[random() % std::size(kChords)];
         keys.Press({chord.modifier, chord.key});
+        ++hotkeysPressed_;
         return std::string("hotkey ") + chord.what;
       }
     }
@@ -342,6 +343,7 @@ class GameKillE2ETest : public ::testing::Test {
   QLabel* status_ = nullptr;
   std::vector<Shown> shown_;
   std::vector<Detach> detaches_;
+  int hotkeysPressed_ = 0;
   std::vector<QCheckBox*> checkBoxes_;
   std::vector<NumberEdit*> edits_;
 };
@@ -478,9 +480,9 @@ TEST_F(GameKillE2ETest, GameKilledAtRandomMomentsIsLetGoAndFoundAgain) {
   const double perCycle = static_cast<double>(run.elapsed()) / std::max(survived, 1) / 1000.0;
   std::printf(
       "GameKillE2ETest: %d kills survived in %.1f s (%.2f s per cycle); status back after "
-      "median %d ms, longest %d ms (bound %d ms)\n",
+      "median %d ms, longest %d ms (bound %d ms); %d hotkeys pressed\n",
       survived, run.elapsed() / 1000.0, perCycle, statusLatencies[statusLatencies.size() / 2],
-      statusLatencies.back(), kStatusBoundMs);
+      statusLatencies.back(), kStatusBoundMs, hotkeysPressed_);
   EXPECT_EQ(survived, cycles);
 }
 
