@@ -33,6 +33,13 @@ void AttachMonitor::AttachTick() {
 
   session_.TargetPid = discovery_.ProcessIdOfWindow(static_cast<WindowHandle>(window));
   const QString version = memory_.ReadTextToRegionEnd(session_.TargetPid, kVersionTextAddr);
+  if (version.isEmpty() && memory_.IsProcessGone(session_.TargetPid, kVersionTextAddr)) {
+    // A game that has just ended may leave its window behind for a moment, until the display
+    // server has dropped it: that is no game running, not an unknown version.
+    Enter(State::Waiting);
+    emit detached();
+    return;
+  }
   if (version != session_.expectedVersion) {
     // On Linux an unreadable game is usually one the system will not let us read.
     const bool denied =

@@ -165,6 +165,11 @@ bool TargetMemory::IsAccessDenied(int32_t pid, uint32_t address) const {
   return memory_.Read(pid, address, probe).accessDenied();
 }
 
+bool TargetMemory::IsProcessGone(int32_t pid, uint32_t address) const {
+  std::array<std::byte, 1> probe;
+  return memory_.Read(pid, address, probe).processGone();
+}
+
 bool IsInBattle(const TargetMemory& memory, const Session& session) {
   return memory.ReadInt32(session.TargetPid, session.addresses.GameModeAddr) == kBattleMode;
 }

@@ -51,6 +51,8 @@ class TargetMemory {
   // Whether the system refuses to let this tool read the process at all (another
   // user's process, or a ptrace restriction), as opposed to a missing address.
   bool IsAccessDenied(int32_t pid, uint32_t address) const;
+  // Whether reading at `address` fails because process `pid` has ended.
+  bool IsProcessGone(int32_t pid, uint32_t address) const;
 
  private:
   template <typename T>

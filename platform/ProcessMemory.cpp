@@ -8,4 +8,8 @@ bool TransferResult::accessDenied() const {
   return !ok && (error == EPERM || error == EACCES);
 }
 
+bool TransferResult::processGone() const {
+  return !ok && error == ESRCH;
+}
+
 }  // namespace vellmora

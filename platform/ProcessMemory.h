@@ -18,6 +18,8 @@ struct TransferResult {
 
   explicit operator bool() const { return ok; }
   bool accessDenied() const;
+  // The process no longer exists (it ended, or is a zombie waiting to be reaped).
+  bool processGone() const;
   static TransferResult Success() { return {true, 0}; }
   static TransferResult Failure(int error) { return {false, error}; }
 };

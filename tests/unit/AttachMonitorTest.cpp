@@ -81,6 +81,16 @@ TEST_F(AttachMonitorTest, LeaderSlotFollowsTheGameOnEveryTick) {
   EXPECT_EQ(session_.addresses.LeaderSlotAddr, 0x17Bu);
 }
 
+TEST_F(AttachMonitorTest, WindowLeftBehindByAGameThatEndedIsNoGame) {
+  game_.Start();
+  Tick();
+  ASSERT_EQ(monitor_.state(), State::Attached);
+  // Killed: its process is gone while the display still lists its window.
+  fakeMemory_.RemoveProcess(game_.pid());
+  EXPECT_EQ(Tick(), (QStringList{"等待游戏运行", "detached"}));
+  EXPECT_EQ(monitor_.state(), State::Waiting);
+}
+
 TEST_F(AttachMonitorTest, AnotherVersionIsReportedAndLeftAlone) {
   game_.Start("QRX7A v1.1");
   EXPECT_EQ(Tick(), (QStringList{"未知版本游戏运行中不能修改"}));
