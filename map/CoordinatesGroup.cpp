@@ -156,28 +156,20 @@ void CoordinatesGroup::ToggleMapLayer() {
 void CoordinatesGroup::WalkToNextExit() {
   const TargetMemory& memory = tools_.context().memory;
   int& cursor = tools_.context().session.ExitWalkCursor;
-  if (cursor > kLastOutdoorIndex || cursor < 0) {
-    cursor = 0;
+  int32_t destination = 0;
+  // An exit leads somewhere and has a place to stand on.
+  const std::optional<MapTools::Found> found = tools_.NextRecord(
+      tools_.OutdoorBase(), kLastOutdoorIndex, cursor, [&](uint32_t record, int kind) {
+        destination = memory.ReadInt32(tools_.pid(), record + kDestination);
+        return IsExitKind(kind) && destination > 0 && !tools_.HasNoPosition(record);
+      });
+  if (!found) {
+    tools_.PlayOffSound();
+    return;
   }
-  for (int i = cursor;; ++i) {
-    const uint32_t record = MapTools::RecordAddr(tools_.OutdoorBase(), i);
-    const int kind = tools_.KindAt(record);
-    tools_.ShowExamined(record, kind);
-    // An exit leads somewhere and has a place to stand on.
-    const int32_t destination = memory.ReadInt32(tools_.pid(), record + kDestination);
-    if (IsExitKind(kind) && destination > 0 && !tools_.HasNoPosition(record)) {
-      cursor = i + 1;
-      tools_.ShowDestination(destination);
-      tools_.MoveLeaderOnto(record, /*withLayer=*/true);
-      tools_.PlayOnSound();
-      return;
-    }
-    if (i >= kLastOutdoorIndex) {
-      cursor = 0;
-      tools_.PlayOffSound();
-      return;
-    }
-  }
+  tools_.ShowDestination(destination);
+  tools_.MoveLeaderOnto(found->record, /*withLayer=*/true);
+  tools_.PlayOnSound();
 }
 
 }  // namespace vellmora::map

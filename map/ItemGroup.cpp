@@ -117,33 +117,19 @@ void ItemGroup::WalkToNextItem(Side side) {
   const uint32_t base = outdoor ? tools_.OutdoorBase() : tools_.IndoorBase();
   const int last = outdoor ? kLastOutdoorIndex : kLastIndoorWalkIndex;
   int& cursor = tools_.context().session.ItemWalkCursor;
-  if (cursor == 0) {
+  if (cursor <= 0 || cursor > last) {
     currentItemAddr_ = base;
   }
-  if (cursor > last || cursor < 0) {
-    cursor = 0;
+  const std::optional<MapTools::Found> found =
+      tools_.NextRecord(base, last, cursor, [](uint32_t, int kind) { return IsItemKind(kind); });
+  if (!found) {
     currentItemAddr_ = base;
+    kindLabel_->setText(kNoMoreText);
+    tools_.PlayOffSound();
+    return;
   }
-
-  uint32_t record = 0;
-  int kind = 0;
-  for (int i = cursor;; ++i) {
-    record = MapTools::RecordAddr(base, i);
-    kind = tools_.KindAt(record);
-    tools_.ShowExamined(record, kind);
-    if (IsItemKind(kind)) {
-      currentItemAddr_ = record;
-      cursor = i + 1;
-      break;
-    }
-    if (i >= last) {
-      cursor = 0;
-      currentItemAddr_ = base;
-      kindLabel_->setText(kNoMoreText);
-      tools_.PlayOffSound();
-      return;
-    }
-  }
+  const auto [record, kind] = *found;
+  currentItemAddr_ = record;
   if (!outdoor) {
     kindLabel_->clear();
   }

@@ -87,6 +87,27 @@ void MapTools::SetWalkBoxes(QLineEdit* address, QLineEdit* kind, QLineEdit* dest
   destinationBox_ = destination;
 }
 
+std::optional<MapTools::Found> MapTools::NextRecord(
+    uint32_t base, int last, int& cursor,
+    const std::function<bool(uint32_t record, int kind)>& matches) const {
+  if (cursor > last || cursor < 0) {
+    cursor = 0;
+  }
+  for (int i = cursor;; ++i) {
+    const uint32_t record = RecordAddr(base, i);
+    const int kind = KindAt(record);
+    ShowExamined(record, kind);
+    if (matches(record, kind)) {
+      cursor = i + 1;
+      return Found{record, kind};
+    }
+    if (i >= last) {
+      cursor = 0;
+      return std::nullopt;
+    }
+  }
+}
+
 void MapTools::ShowExamined(uint32_t record, int kind) const {
   if (addressBox_) {
     addressBox_->setText(QString::fromStdString(FormatHex(record)));

@@ -3,7 +3,9 @@
 #include <QPointer>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
+#include <optional>
 
 class QLineEdit;
 
@@ -99,6 +101,18 @@ class MapTools {
   void TapSpace() const;
   // Space down only, then up only, without pauses.
   void DownUpSpace() const;
+
+  // One step of a walk over a map object array: from the cursor (one outside 0..last starts
+  // again at 0) to the first record that `matches` accepts, showing each record looked at.
+  // The record found, with the cursor moved past it; none at the end of the array, with the
+  // cursor back at 0.
+  struct Found {
+    uint32_t record;
+    int kind;
+  };
+  std::optional<Found> NextRecord(
+      uint32_t base, int last, int& cursor,
+      const std::function<bool(uint32_t record, int kind)>& matches) const;
 
   // The walks show the record they look at and its kind; the exit walk also the destination.
   void SetWalkBoxes(QLineEdit* address, QLineEdit* kind, QLineEdit* destination);

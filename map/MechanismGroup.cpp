@@ -68,31 +68,18 @@ void MechanismGroup::WalkToNextMechanism() {
   const TargetMemory& memory = tools_.context().memory;
   int& cursor = tools_.context().session.MechanismWalkCursor;
   const uint32_t base = tools_.OutdoorBase();
-  if (cursor == 0) {
+  if (cursor <= 0 || cursor > kLastOutdoorIndex) {
     currentMechanismAddr_ = base;
   }
-  if (cursor > kLastOutdoorIndex || cursor < 0) {
-    cursor = 0;
+  const std::optional<MapTools::Found> found = tools_.NextRecord(
+      base, kLastOutdoorIndex, cursor, [](uint32_t, int kind) { return IsMechanismKind(kind); });
+  if (!found) {
     currentMechanismAddr_ = base;
+    tools_.PlayOffSound();
+    return;
   }
-  uint32_t record = 0;
-  int kind = 0;
-  for (int i = cursor;; ++i) {
-    record = MapTools::RecordAddr(base, i);
-    kind = tools_.KindAt(record);
-    tools_.ShowExamined(record, kind);
-    if (IsMechanismKind(kind)) {
-      currentMechanismAddr_ = record;
-      cursor = i + 1;
-      break;
-    }
-    if (i >= kLastOutdoorIndex) {
-      cursor = 0;
-      currentMechanismAddr_ = base;
-      tools_.PlayOffSound();
-      return;
-    }
-  }
+  const auto [record, kind] = *found;
+  currentMechanismAddr_ = record;
 
   // A mechanism for a number of people shows that number; the opener is not its business.
   if (kind == Kind::CrowdMechanism) {

@@ -73,40 +73,29 @@ void SavePointGroup::SaveIndoors() {
 void SavePointGroup::WalkToNextSavePoint() {
   int& cursor = tools_.context().session.SaveWalkCursor;
   const uint32_t base = tools_.OutdoorBase();
-  if (cursor == 0) {
+  if (cursor <= 0 || cursor > kLastOutdoorIndex) {
     currentSaveAddr_ = base;
   }
-  if (cursor > kLastOutdoorIndex || cursor < 0) {
-    cursor = 0;
+  const std::optional<MapTools::Found> found = tools_.NextRecord(
+      base, kLastOutdoorIndex, cursor, [](uint32_t, int kind) { return kind == Kind::SavePoint; });
+  if (!found) {
     currentSaveAddr_ = base;
-  }
-  for (int i = cursor;; ++i) {
-    const uint32_t record = MapTools::RecordAddr(base, i);
-    const int kind = tools_.KindAt(record);
-    tools_.ShowExamined(record, kind);
-    if (kind == Kind::SavePoint) {
-      currentSaveAddr_ = record;
-      cursor = i + 1;
-      if (triggerFound_->isChecked()) {
-        tools_.context().memory.WriteByte(tools_.pid(), record + kState, 1);
-      }
-      if (jumpThere_->isChecked()) {
-        tools_.MoveLeaderOnto(record, /*withLayer=*/false);
-      }
-      tools_.PlayOnSound();
-      return;
+    tools_.PlayOffSound();
+    if (triggerWhenNone_->isChecked()) {
+      TriggerSaveDialogue(MapTools::RecordAddr(base, kBorrowedOutdoorRecord),
+                          /*soundWhenTriggered=*/false);
     }
-    if (i >= kLastOutdoorIndex) {
-      cursor = 0;
-      currentSaveAddr_ = base;
-      tools_.PlayOffSound();
-      if (triggerWhenNone_->isChecked()) {
-        TriggerSaveDialogue(MapTools::RecordAddr(base, kBorrowedOutdoorRecord),
-                            /*soundWhenTriggered=*/false);
-      }
-      return;
-    }
+    return;
   }
+  const uint32_t record = found->record;
+  currentSaveAddr_ = record;
+  if (triggerFound_->isChecked()) {
+    tools_.context().memory.WriteByte(tools_.pid(), record + kState, 1);
+  }
+  if (jumpThere_->isChecked()) {
+    tools_.MoveLeaderOnto(record, /*withLayer=*/false);
+  }
+  tools_.PlayOnSound();
 }
 
 bool SavePointGroup::TriggerSaveDialogue(uint32_t record, bool soundWhenTriggered) {
