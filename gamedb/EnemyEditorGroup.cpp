@@ -335,10 +335,8 @@ void EnemyEditorGroup::ChooseStatus(int index) {
 }
 
 void EnemyEditorGroup::ToggleAntiPoison() {
-  const bool on =
-      HasRecord() && context_.memory.ReadByte(context_.session.TargetPid, Field(kAntiPoison)) == 0;
+  const bool on = FlipFlagByte(kAntiPoison);
   antiPoisonBox_->setChecked(on);
-  WriteByte(kAntiPoison, on ? 1 : 0);
   if (on) {
     context_.sounds.PlayOnSound();
   } else {

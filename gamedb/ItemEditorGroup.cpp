@@ -518,8 +518,7 @@ void ItemEditorGroup::EnterName(const QString& text) {
   if (!HasRecord()) {
     return;
   }
-  const QString name = gamedb::CutToGbkBytes(text, kNameBytes).trimmed();
-  gamedb::WriteTextWithTrailer(context_, Field(kName), name, kTextTrailer);
+  const QString name = WriteRecordText(kName, text, kNameBytes, kTextTrailer);
   if (!nameList_) {
     nameList_ = window()->findChild<QTreeWidget*>(QStringLiteral("超级列表框3"));
   }
@@ -529,19 +528,11 @@ void ItemEditorGroup::EnterName(const QString& text) {
 }
 
 void ItemEditorGroup::EnterDescription() {
-  if (!HasRecord()) {
-    return;
-  }
-  const QString description =
-      gamedb::CutToGbkBytes(descriptionEdit_->toPlainText(), kDescriptionBytes).trimmed();
-  gamedb::WriteTextWithTrailer(context_, Field(kDescription), description, kTextTrailer);
+  WriteRecordText(kDescription, descriptionEdit_->toPlainText(), kDescriptionBytes, kTextTrailer);
 }
 
 void ItemEditorGroup::ToggleFlag(int flag) {
-  const uint32_t offset = kFlags + static_cast<uint32_t>(flag);
-  const bool on =
-      HasRecord() && context_.memory.ReadByte(context_.session.TargetPid, Field(offset)) == 0;
-  WriteByte(offset, on ? 1 : 0);
+  const bool on = FlipFlagByte(kFlags + static_cast<uint32_t>(flag));
   flagBoxes_[flag]->setChecked(on);
   if (on) {
     context_.sounds.PlayOnSound();

@@ -5,6 +5,7 @@
 #include "app/AppContext.h"
 #include "app/CatalogueFiller.h"
 #include "app/NumberEdit.h"
+#include "gamedb/GameDbShared.h"
 
 namespace vellmora::gamedb {
 
@@ -27,6 +28,22 @@ void RecordEditorGroup::WriteByte(uint32_t offset, int64_t value) {
   if (HasRecord()) {
     context_.memory.WriteByte(context_.session.TargetPid, Field(offset), value);
   }
+}
+
+bool RecordEditorGroup::FlipFlagByte(uint32_t offset) {
+  const bool on =
+      HasRecord() && context_.memory.ReadByte(context_.session.TargetPid, Field(offset)) == 0;
+  WriteByte(offset, on ? 1 : 0);
+  return on;
+}
+
+QString RecordEditorGroup::WriteRecordText(uint32_t offset, const QString& text, int maxBytes,
+                                           uint8_t trailer) {
+  const QString cut = CutToGbkBytes(text, maxBytes).trimmed();
+  if (HasRecord()) {
+    WriteTextWithTrailer(context_, Field(offset), cut, trailer);
+  }
+  return cut;
 }
 
 void RecordEditorGroup::ConnectChoice(QComboBox* combo, FieldWriter write, uint32_t offset,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <cstdint>
 
 #include "gamedb/PageGroup.h"
@@ -34,6 +35,12 @@ class RecordEditorGroup : public PageGroup, public RecordEditor {
   void WriteInt32(uint32_t offset, int64_t value);
   void WriteInt16(uint32_t offset, int64_t value);
   void WriteByte(uint32_t offset, int64_t value);
+  // Switches a flag byte as the game holds it (the game's byte decides, not the check mark):
+  // writes the opposite of what it reads. The new state; false without a record.
+  bool FlipFlagByte(uint32_t offset);
+  // Writes `text` cut to `maxBytes` GBK bytes between characters and trimmed, with its NUL and
+  // `trailer` after it. The text written; nothing is written without a record.
+  QString WriteRecordText(uint32_t offset, const QString& text, int maxBytes, uint8_t trailer);
 
   // The player's choice writes the chosen entry's item value (or its index), then plays
   // OnSound unless the field is a quiet one.

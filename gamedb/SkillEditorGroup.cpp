@@ -348,26 +348,16 @@ void SkillEditorGroup::EnterName(const QString& text) {
   if (!HasRecord() || !list || !list->currentItem()) {
     return;
   }
-  const QString name = gamedb::CutToGbkBytes(text, kNameBytes).trimmed();
-  gamedb::WriteTextWithTrailer(context_, Field(kName), name, kNameTrailer);
-  list->currentItem()->setText(0, name);
+  list->currentItem()->setText(0, WriteRecordText(kName, text, kNameBytes, kNameTrailer));
 }
 
 void SkillEditorGroup::EnterDescription() {
-  if (!HasRecord()) {
-    return;
-  }
-  const QString description =
-      gamedb::CutToGbkBytes(descriptionEdit_->toPlainText(), kDescriptionBytes).trimmed();
-  gamedb::WriteTextWithTrailer(context_, Field(kDescription), description, kDescriptionTrailer);
+  WriteRecordText(kDescription, descriptionEdit_->toPlainText(), kDescriptionBytes,
+                  kDescriptionTrailer);
 }
 
 void SkillEditorGroup::ToggleFlag(int flag) {
-  const uint32_t offset = kFlags + static_cast<uint32_t>(flag);
-  const bool on =
-      HasRecord() && context_.memory.ReadByte(context_.session.TargetPid, Field(offset)) == 0;
-  WriteByte(offset, on ? 1 : 0);
-  flagBoxes_[flag]->setChecked(on);
+  flagBoxes_[flag]->setChecked(FlipFlagByte(kFlags + static_cast<uint32_t>(flag)));
   context_.sounds.PlayOnSound();
 }
 
