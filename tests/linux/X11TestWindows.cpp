@@ -86,17 +86,31 @@ void X11TestWindows::SetDeclaredPid(uint32_t window, uint32_t pid) {
 
 bool X11TestWindows::MapAndWait(uint32_t window) {
   Display* display = connection_->display;
+  // Also for another client's window (a game's, restored as a window manager would): its
+  // structure events are asked for while waiting only, so that none pile up in this
+  // connection's queue afterwards.
+  XWindowAttributes attributes{};
+  const bool known = XGetWindowAttributes(display, window, &attributes) != 0;
+  const long ownMask = known ? attributes.your_event_mask : StructureNotifyMask;
+  XSelectInput(display, window, ownMask | StructureNotifyMask);
   XMapWindow(display, window);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   XEvent event;
-  while (std::chrono::steady_clock::now() < deadline) {
+  bool mapped = false;
+  while (!mapped && std::chrono::steady_clock::now() < deadline) {
     XSync(display, False);
-    if (XCheckTypedWindowEvent(display, window, MapNotify, &event)) {
-      return true;
+    mapped = XCheckTypedWindowEvent(display, window, MapNotify, &event);
+    if (!mapped) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  return false;
+  if ((ownMask & StructureNotifyMask) == 0) {
+    XSelectInput(display, window, ownMask);
+    XSync(display, False);
+    while (XCheckWindowEvent(display, window, StructureNotifyMask, &event)) {
+    }
+  }
+  return mapped;
 }
 
 void X11TestWindows::Unmap(uint32_t window) {

@@ -32,7 +32,8 @@ class X11TestWindows {
   void SetWmState(uint32_t window, long state = 1);
   void SetDeclaredPid(uint32_t window, uint32_t pid);
 
-  // Maps the window and waits for its MapNotify; false when it does not come.
+  // Maps the window (also one of another client) and waits for its MapNotify; false when it
+  // does not come.
   bool MapAndWait(uint32_t window);
   void Unmap(uint32_t window);
   void Raise(uint32_t window);

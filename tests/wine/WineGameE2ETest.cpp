@@ -10,7 +10,11 @@
 #include <unistd.h>
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QThreadPool>
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -22,6 +26,7 @@
 #include "tests/e2e/E2ESupport.h"
 #include "tests/hotkeys/PlayerKeys.h"
 #include "tests/support/ProcMem.h"
+#include "tests/support/ResourceUse.h"
 
 extern char** environ;
 
@@ -92,11 +97,20 @@ class WineProgram {
     return ::posix_spawn(&pid_, wine.c_str(), nullptr, nullptr, argv, envp.data()) == 0;
   }
 
-  ~WineProgram() {
+  // Kills the program (the process Wine started, and the game's process when Wine made it
+  // another) and reaps it; the prefix's server stays, so the next start is quick.
+  void Kill(pid_t gameProcess = -1) {
+    if (gameProcess > 0 && gameProcess != pid_) {
+      ::kill(gameProcess, SIGKILL);
+    }
     if (pid_ > 0) {
       ::kill(pid_, SIGKILL);
       ::waitpid(pid_, nullptr, 0);
+      pid_ = -1;
     }
+  }
+  ~WineProgram() {
+    Kill();
     // Ends the prefix's server and its helper processes.
     const std::string command =
         std::string("WINEPREFIX=") + VELLMORA_WINE_PREFIX + " wineserver -k >/dev/null 2>&1";
@@ -107,17 +121,25 @@ class WineProgram {
   pid_t pid_ = -1;
 };
 
-TEST(WineGameE2ETest, ModifierStartedFirstAttachesToTheWineGameAndHoldsJing) {
+// Why the Wine tests cannot run here, or nothing.
+std::string MissingForWine(const std::string& wine) {
   if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-    GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+    return "needs an X display (run under xvfb-run)";
   }
-  const std::string wine = ProgramOnPath("wine");
   if (wine.empty()) {
-    GTEST_SKIP() << "Wine is not installed (Debian: wine, wine64): the Wine test did not run";
+    return "Wine is not installed (Debian: wine, wine64): the Wine test did not run";
   }
   if (!std::filesystem::exists(VELLMORA_WINE_GAME)) {
-    GTEST_SKIP() << "the Windows test program was not built (Debian: gcc-mingw-w64-x86-64): "
-                    "the Wine test did not run";
+    return "the Windows test program was not built (Debian: gcc-mingw-w64-x86-64): the Wine test "
+           "did not run";
+  }
+  return {};
+}
+
+TEST(WineGameE2ETest, ModifierStartedFirstAttachesToTheWineGameAndHoldsJing) {
+  const std::string wine = ProgramOnPath("wine");
+  if (const std::string missing = MissingForWine(wine); !missing.empty()) {
+    GTEST_SKIP() << missing;
   }
 
   AppContext context{CreateSystemPlatform()};
@@ -154,6 +176,69 @@ TEST(WineGameE2ETest, ModifierStartedFirstAttachesToTheWineGameAndHoldsJing) {
   // The game loses 精; the lock puts it back.
   ASSERT_TRUE(test::WriteU32(pid, kParty + kJing, 7));
   EXPECT_TRUE(WaitUntil([&] { return jing() == maximum; }, 3000));
+}
+
+// The Wine game started and killed again and again: each one is attached and let go, and the
+// modifier's open files, X resources and heap do not grow with the cycles.
+TEST(WineGameE2ETest, WineGameStartedAndKilledAgainAndAgainLeavesNothingBehind) {
+  const std::string wine = ProgramOnPath("wine");
+  if (const std::string missing = MissingForWine(wine); !missing.empty()) {
+    GTEST_SKIP() << missing;
+  }
+  bool valid = false;
+  const int requested = qEnvironmentVariableIntValue("VELLMORA_WINE_CYCLES", &valid);
+  const int cycles = valid && requested > 0 ? requested : 30;
+  constexpr int kWarmUpCycles = 5;
+  // The samples compared are taken at rest: the clips of the switch sounds ended (their
+  // thread holds the sound device while it plays) and Qt's pooled threads gone (each holds a
+  // file until it expires).
+  constexpr int kSoundsEndMs = 2000;
+  const auto sampleAtRest = [] {
+    test::RunFor(kSoundsEndMs);
+    QThreadPool::globalInstance()->waitForDone();
+    return test::SampleOwnResourceUse();
+  };
+  constexpr int64_t kHeapBoundBytes = 256 * 1024;
+
+  AppContext context{CreateSystemPlatform()};
+  MainWindow window{context};
+  auto* status = window.findChild<QLabel*>(QStringLiteral("透明标签13"));
+  ASSERT_TRUE(WaitUntil([&] { return status->text() == QStringLiteral("等待游戏运行"); }, 3000));
+  WineProgram game;
+  test::ResourceUse first;
+  QElapsedTimer run;
+  run.start();
+  for (int cycle = 0; cycle < cycles; ++cycle) {
+    SCOPED_TRACE("cycle " + std::to_string(cycle));
+    ASSERT_TRUE(game.Start(wine, VELLMORA_WINE_GAME));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          return status->text() == QStringLiteral("VellmoraV1.2版运行中") &&
+                 CommandName(context.session.TargetPid) == "qrx7a.exe";
+        },
+        kWineStartMs))
+        << "status: " << status->text().toStdString();
+    game.Kill(context.session.TargetPid);
+    ASSERT_TRUE(WaitUntil([&] { return status->text() == QStringLiteral("等待游戏运行"); },
+                          MainWindow::kAttachPeriodMs * 5))
+        << "status: " << status->text().toStdString();
+    if (cycle + 1 == std::min(kWarmUpCycles, cycles)) {
+      first = sampleAtRest();
+      run.restart();
+    }
+  }
+  const test::ResourceUse last = sampleAtRest();
+  std::printf(
+      "WineGameE2ETest: %d Wine games attached and let go, %.1f s a cycle after the first %d; "
+      "files %d -> %d, X resources %lld -> %lld, heap in use %+lld KiB, resident %+lld KiB\n",
+      cycles, run.elapsed() / 1000.0 / std::max(1, cycles - kWarmUpCycles), kWarmUpCycles,
+      first.openFiles, last.openFiles, static_cast<long long>(first.x11Resources),
+      static_cast<long long>(last.x11Resources),
+      static_cast<long long>((last.heapInUseBytes - first.heapInUseBytes) / 1024),
+      static_cast<long long>(last.residentKiB - first.residentKiB));
+  EXPECT_EQ(last.openFiles, first.openFiles);
+  EXPECT_EQ(last.x11Resources, first.x11Resources);
+  EXPECT_LE(last.heapInUseBytes - first.heapInUseBytes, kHeapBoundBytes);
 }
 
 }  // namespace

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Builds the tests with sanitizers and runs them on a private Xvfb.
+#
+#   scripts/sanitize.sh address [ctest arguments...]   AddressSanitizer + UndefinedBehaviorSanitizer,
+#                                                       every test (unit, widget, e2e) -> build-asan/
+#   scripts/sanitize.sh thread [ctest arguments...]    ThreadSanitizer, the unit and widget tests
+#                                                       -> build-tsan/
+#
+# A sanitizer report ends the program with an error, so a test with a report fails.
+set -euo pipefail
+source "$(dirname "$0")/setup.sh"
+vellmora_install_packages
+
+kind="${1:-address}"
+shift || true
+case "$kind" in
+  address)
+    sanitizers="address,undefined"
+    build="$VELLMORA_ROOT/build-asan"
+    labels=()
+    # verify_asan_link_order=0: one stand-in test preloads a small library of its own into the
+    # sanitized stand-in; it replaces no allocation function, so the order does not matter.
+    export ASAN_OPTIONS="detect_leaks=0:verify_asan_link_order=0:abort_on_error=1:${ASAN_OPTIONS:-}"
+    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
+    ;;
+  thread)
+    sanitizers="thread"
+    build="$VELLMORA_ROOT/build-tsan"
+    labels=(-L "unit|widget")
+    export TSAN_OPTIONS="suppressions=$VELLMORA_ROOT/scripts/tsan-qt.supp:halt_on_error=1:second_deadlock_stack=1:${TSAN_OPTIONS:-}"
+    ;;
+  *)
+    echo "usage: $0 address|thread [ctest arguments...]" >&2
+    exit 2
+    ;;
+esac
+
+cmake -S "$VELLMORA_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVELLMORA_SANITIZE="$sanitizers" -DVELLMORA_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)"
+
+# The tests' own time limits hold; sanitized programs run two to five times slower, and the
+# tests that have none get 900 s.
+xvfb-run -a -s "-ac -noreset -screen 0 1280x1024x24 -nolisten tcp" \
+  ctest --test-dir "$build" --output-on-failure --timeout 900 -j "$(nproc)" "${labels[@]}" "$@"
