@@ -47,7 +47,11 @@ int32_t WindowDiscovery::FindWindowBy(const std::string& processName, const std:
   if (processName.empty() && className.empty() && titleText.empty()) {
     return kNoCriteria;
   }
-  const std::vector<ProcessEntry> processes = ListProcesses();
+  // The process list serves the process criterion only. Taken without one (as the attach
+  // tick and the hotkeys look for the game every second) it would cost a walk over /proc
+  // for nothing.
+  const std::vector<ProcessEntry> processes =
+      processName.empty() ? std::vector<ProcessEntry>{} : ListProcesses();
   const std::vector<WindowEntry> windows = ListVisibleWindows();
   for (const WindowEntry& window : windows) {
     if (!processName.empty()) {

@@ -12,6 +12,7 @@
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -111,16 +112,20 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("时钟6 roster refresh", Tick, &refresh.roster());
   benchmark::RegisterBenchmark("时钟9 battle refresh", Tick, &refresh.battle());
   benchmark::RegisterBenchmark("时钟45 titles refresh", Tick, &refresh.titles());
-  for (const char* group : {"分组框8", "分组框33", "分组框7", "分组框6"}) {
-    auto* box = h.window->findChild<QWidget*>(QString::fromUtf8(group));
-    if (!box) {
+  // Every other timer of every page: the locks and the automatic switches, named by their
+  // group box.
+  const std::vector<vellmora::FormTimer*> refreshing = {&refresh.attributes(), &refresh.roster(),
+                                                        &refresh.battle(), &refresh.titles(),
+                                                        &refresh.misc()};
+  for (vellmora::FormTimer* timer : h.window->findChildren<vellmora::FormTimer*>()) {
+    if (timer->objectName() == QStringLiteral("时钟1") ||
+        std::find(refreshing.begin(), refreshing.end(), timer) != refreshing.end()) {
       continue;
     }
-    for (vellmora::FormTimer* timer :
-         box->findChildren<vellmora::FormTimer*>(QString(), Qt::FindDirectChildrenOnly)) {
-      const std::string name = std::string(group) + " lock " + timer->objectName().toStdString();
-      benchmark::RegisterBenchmark(name.c_str(), Tick, timer);
-    }
+    const QObject* group = timer->parent();
+    const std::string name = (group ? group->objectName().toStdString() : std::string("?")) + " " +
+                             timer->objectName().toStdString();
+    benchmark::RegisterBenchmark(name.c_str(), Tick, timer);
   }
   benchmark::RunSpecifiedBenchmarks();
   MeasureCpuShareWithEverythingOn(10.0);

@@ -54,6 +54,7 @@ void FakeDesktop::RaiseWindow(WindowHandle window) {
 
 std::vector<ProcessEntry> FakeDesktop::Processes() {
   ++snapshotCount_;
+  ++processListCount_;
   return processes_;
 }
 

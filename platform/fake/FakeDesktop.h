@@ -28,7 +28,9 @@ class FakeDesktop final : public Desktop {
   void RaiseWindow(WindowHandle window);
   void SetForeground(WindowHandle window) { foreground_ = window; }
 
+  // Lists taken, of both kinds; of the processes alone.
   int snapshotCount() const { return snapshotCount_; }
+  int processListCount() const { return processListCount_; }
 
   std::vector<ProcessEntry> Processes() override;
   std::vector<WindowEntry> VisibleWindows() override;
@@ -41,6 +43,7 @@ class FakeDesktop final : public Desktop {
   WindowHandle nextHandle_ = 0x400001;
   WindowHandle foreground_ = 0;
   int snapshotCount_ = 0;
+  int processListCount_ = 0;
 };
 
 }  // namespace vellmora

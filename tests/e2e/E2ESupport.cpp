@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QThread>
+#include <QTimer>
 #include <vector>
 
 namespace vellmora::test {
@@ -24,6 +26,12 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
 
 void RunFor(int milliseconds) {
   WaitUntil([] { return false; }, milliseconds);
+}
+
+void RunLikeTheTool(int milliseconds) {
+  QEventLoop loop;
+  QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+  loop.exec();
 }
 
 int RunOffscreenTests(int argc, char* argv[]) {

@@ -11,6 +11,9 @@ namespace vellmora::test {
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs);
 // Runs the event loop for `milliseconds`.
 void RunFor(int milliseconds);
+// Runs the event loop for `milliseconds` as the tool's own loop runs it, asleep between
+// events (RunFor looks every few milliseconds): for runs that measure the tool's CPU use.
+void RunLikeTheTool(int milliseconds);
 
 // Starts Qt with the off-screen platform (chosen by argument, not by the environment,
 // which the stand-in would inherit: only the stand-in needs the display) and runs the

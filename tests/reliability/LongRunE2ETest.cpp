@@ -289,20 +289,24 @@ TEST_F(LongRunE2ETest, EverySwitchAndLockOnForMinutesStaysFlat) {
   ASSERT_GT(switchedOn, 40);
 
   // A sample every ten seconds; the first one after a tenth of the run (at least ten
-  // seconds) is the one the end is held against.
+  // seconds) is the one the end is held against, and the CPU share is taken from it on.
   const int totalSeconds = minutes * 60;
-  const int warmUpSeconds = std::max(10, totalSeconds / 10);
+  const int warmUpSeconds = std::max(10, totalSeconds / 10 - totalSeconds / 10 % 10);
   ResourceUse first;
+  ResourceUse lastInRun;
   ResourceUse largest;
+  QElapsedTimer measured;
   for (int second = 10; second <= totalSeconds; second += 10) {
-    RunFor(10000);
+    test::RunLikeTheTool(10000);
     ASSERT_TRUE(sim.running()) << "the stand-in ended during the run";
     ASSERT_TRUE(AttachedTo(sim.pid()));
-    const bool compared = second == warmUpSeconds - warmUpSeconds % 10;
+    const bool compared = second == warmUpSeconds;
     const ResourceUse now = compared ? SampleAtRest() : SampleOwnResourceUse();
     if (compared) {
       first = now;
+      measured.start();
     }
+    lastInRun = now;
     largest.openFiles = std::max(largest.openFiles, now.openFiles);
     largest.x11Resources = std::max(largest.x11Resources, now.x11Resources);
     largest.heapInUseBytes = std::max(largest.heapInUseBytes, now.heapInUseBytes);
@@ -312,20 +316,23 @@ TEST_F(LongRunE2ETest, EverySwitchAndLockOnForMinutesStaysFlat) {
       std::fflush(stdout);
     }
   }
+  // The share of one core the window used while asleep between its timers' ticks.
+  const double cpuShare = minutes * 60 > warmUpSeconds
+                              ? (lastInRun.cpuSeconds - first.cpuSeconds) /
+                                    (static_cast<double>(measured.elapsed()) / 1000.0) * 100.0
+                              : 0.0;
   const ResourceUse last = SampleAtRest();
-  const double wall = totalSeconds - (warmUpSeconds - warmUpSeconds % 10);
   std::printf(
       "LongRunE2ETest: %d switches on, %zu timers running, %d minutes attached; from %d s to the "
       "end: files %d -> %d (most %d), X resources %lld -> %lld (most %lld), heap in use %+lld KiB "
       "(most %lld KiB), resident %+lld KiB (most %lld KiB); CPU %.3f %% of one core\n",
-      switchedOn, timers, minutes, warmUpSeconds - warmUpSeconds % 10, first.openFiles,
-      last.openFiles, largest.openFiles, static_cast<long long>(first.x11Resources),
+      switchedOn, timers, minutes, warmUpSeconds, first.openFiles, last.openFiles,
+      largest.openFiles, static_cast<long long>(first.x11Resources),
       static_cast<long long>(last.x11Resources), static_cast<long long>(largest.x11Resources),
       static_cast<long long>((last.heapInUseBytes - first.heapInUseBytes) / 1024),
       static_cast<long long>(largest.heapInUseBytes / 1024),
       static_cast<long long>(last.residentKiB - first.residentKiB),
-      static_cast<long long>(largest.residentKiB),
-      (last.cpuSeconds - first.cpuSeconds) / wall * 100.0);
+      static_cast<long long>(largest.residentKiB), cpuShare);
   ExpectFlat(first, last, "every switch and lock on");
 }
 

@@ -18,6 +18,15 @@ TEST_F(WindowDiscoveryTest, NoCriteriaGivesZeroWithoutTakingAnyList) {
   EXPECT_EQ(desktop_.snapshotCount(), 0);
 }
 
+TEST_F(WindowDiscoveryTest, ProcessesAreListedOnlyForAProcessCriterion) {
+  desktop_.AddProcess(10, "qrx7a.exe");
+  const WindowHandle game = desktop_.AddWindow(10, "Game", "one");
+  EXPECT_EQ(discovery_.FindWindowBy("", "Game", "one"), static_cast<int32_t>(game));
+  EXPECT_EQ(desktop_.processListCount(), 0);
+  EXPECT_EQ(discovery_.FindWindowBy("QRX7A.EXE", "Game", ""), static_cast<int32_t>(game));
+  EXPECT_EQ(desktop_.processListCount(), 1);
+}
+
 TEST_F(WindowDiscoveryTest, FirstVisibleMatchInZOrderWins) {
   const WindowHandle lower = desktop_.AddWindow(10, "Game", "one");
   const WindowHandle hidden = desktop_.AddWindow(11, "Game", "two", /*visible=*/false);
