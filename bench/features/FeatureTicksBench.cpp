@@ -21,10 +21,35 @@
 #include "app/AppContext.h"
 #include "app/MainWindow.h"
 #include "core/FormTimer.h"
+#include "platform/ProcessMemory.h"
 #include "platform/SystemPlatform.h"
 #include "tests/support/SimProcess.h"
 
 namespace {
+
+// The system's process memory, counting the transfers each tick makes: one system call each.
+class CountingProcessMemory final : public vellmora::ProcessMemory {
+ public:
+  explicit CountingProcessMemory(std::unique_ptr<vellmora::ProcessMemory> inner)
+      : inner_(std::move(inner)) {}
+  vellmora::TransferResult Read(int32_t pid, uint32_t address, std::span<std::byte> out) override {
+    ++transfers;
+    return inner_->Read(pid, address, out);
+  }
+  vellmora::TransferResult Write(int32_t pid, uint32_t address,
+                                 std::span<const std::byte> in) override {
+    ++transfers;
+    return inner_->Write(pid, address, in);
+  }
+  std::optional<uint64_t> RegionEnd(int32_t pid, uint32_t address) override {
+    return inner_->RegionEnd(pid, address);
+  }
+  int64_t transfers = 0;
+
+ private:
+  std::unique_ptr<vellmora::ProcessMemory> inner_;
+};
+CountingProcessMemory* counting = nullptr;
 
 struct Harness {
   vellmora::test::SimProcess sim;
@@ -34,9 +59,12 @@ struct Harness {
 Harness* harness = nullptr;
 
 void Tick(benchmark::State& state, vellmora::FormTimer* timer) {
+  const int64_t before = counting->transfers;
   for (auto _ : state) {
     emit timer->ticked();
   }
+  state.counters["transfers"] = benchmark::Counter(
+      static_cast<double>(counting->transfers - before) / static_cast<double>(state.iterations()));
 }
 
 double CpuSeconds() {
@@ -60,6 +88,7 @@ void MeasureCpuShareWithEverythingOn(double seconds) {
       ++locks;
     }
   }
+  const int64_t transfersBefore = counting->transfers;
   const double cpuBefore = CpuSeconds();
   QElapsedTimer wall;
   wall.start();
@@ -67,8 +96,11 @@ void MeasureCpuShareWithEverythingOn(double seconds) {
   QTimer::singleShot(static_cast<int>(seconds * 1000), &loop, &QEventLoop::quit);
   loop.exec();
   const double share = (CpuSeconds() - cpuBefore) / (wall.elapsed() / 1000.0) * 100.0;
-  std::printf("CPU share, %d locks and 5 refresh timers on, %.0f s: %.3f %% of one core\n", locks,
-              seconds, share);
+  std::printf(
+      "CPU share, %d locks and 5 refresh timers on, %.0f s: %.3f %% of one core, %.0f transfers "
+      "a second\n",
+      locks, seconds, share,
+      static_cast<double>(counting->transfers - transfersBefore) / (wall.elapsed() / 1000.0));
 }
 
 }  // namespace
@@ -91,7 +123,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot start vellmora-sim: %s\n", h.sim.error().c_str());
     return 1;
   }
-  h.context = std::make_unique<vellmora::AppContext>(vellmora::CreateSystemPlatform());
+  vellmora::Platform platform = vellmora::CreateSystemPlatform();
+  auto countingMemory = std::make_unique<CountingProcessMemory>(std::move(platform.memory));
+  counting = countingMemory.get();
+  platform.memory = std::move(countingMemory);
+  h.context = std::make_unique<vellmora::AppContext>(std::move(platform));
   h.window = std::make_unique<vellmora::MainWindow>(*h.context);
   h.window->attachTimer().setPeriod(0);  // the headless stand-in has no window to find
   h.context->session.TargetPid = h.sim.pid();
