@@ -32,6 +32,36 @@ constexpr uint32_t kReadOnlyAddress = 0x30100000;
 constexpr size_t kReadOnlySize = 0x1000;
 constexpr uint32_t kUnmappedAddress = 0x30200000;
 
+// The end of this process's mapping that holds `address`, read from /proc/self/maps by the
+// test itself; nothing when no mapping holds it.
+[[maybe_unused]] std::optional<uint64_t> EndOfOwnMappingHolding(uint64_t address) {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line)) {
+    const size_t dash = line.find('-');
+    const size_t space = line.find(' ');
+    if (dash == std::string::npos || space == std::string::npos || space < dash) {
+      continue;
+    }
+    const uint64_t start = std::stoull(line.substr(0, dash), nullptr, 16);
+    const uint64_t end = std::stoull(line.substr(dash + 1, space - dash - 1), nullptr, 16);
+    if (start <= address && address < end) {
+      return end;
+    }
+  }
+  return std::nullopt;
+}
+
+// An ordinary process has nothing at the top of the 32-bit space. Under AddressSanitizer the
+// reservation of its shadow gap covers it, and the region is that reservation.
+std::optional<uint64_t> ExpectedEndAtTopOf32BitSpace() {
+#if defined(__SANITIZE_ADDRESS__)
+  return EndOfOwnMappingHolding(0xFFFFFFFF);
+#else
+  return std::nullopt;
+#endif
+}
+
 std::byte* Pointer(uint32_t address) {
   return reinterpret_cast<std::byte*>(static_cast<uintptr_t>(address));
 }
@@ -189,7 +219,7 @@ TEST_F(LinuxProcessMemoryTest, RegionEndIsTheEndOfTheMappingHoldingTheAddress) {
       {"read-only page", kReadOnlyAddress + 0x800, kReadOnlyAddress + kReadOnlySize},
       {"unmapped address", kUnmappedAddress, std::nullopt},
       {"address zero", 0, std::nullopt},
-      {"top of the 32-bit space", 0xFFFFFFFF, std::nullopt},
+      {"top of the 32-bit space", 0xFFFFFFFF, ExpectedEndAtTopOf32BitSpace()},
   };
   for (int32_t pid : OwnProcessIds()) {
     for (const RegionCase& c : cases) {
