@@ -264,11 +264,11 @@ TEST_F(LongRunE2ETest, GameStartedAndEndedAThousandTimesLeavesNothingBehind) {
   std::printf(
       "LongRunE2ETest: %d attach and detach cycles (%d shown, %d minimised and restored, %d with "
       "the Wine class) in %.1f s; from cycle %d to the end: files %d -> %d, X resources %lld -> "
-      "%lld, heap in use %+lld KiB, resident %+lld KiB\n",
+      "%lld, heap in use %+lld bytes, resident %+lld KiB\n",
       cycles, kinds[0], kinds[1], kinds[2], run.elapsed() / 1000.0, std::min(kWarmUpCycles, cycles),
       first.openFiles, last.openFiles, static_cast<long long>(first.x11Resources),
       static_cast<long long>(last.x11Resources),
-      static_cast<long long>((last.heapInUseBytes - first.heapInUseBytes) / 1024),
+      static_cast<long long>(last.heapInUseBytes - first.heapInUseBytes),
       static_cast<long long>(last.residentKiB - first.residentKiB));
   ExpectFlat(first, last, "attach and detach cycles");
 }
@@ -324,12 +324,13 @@ TEST_F(LongRunE2ETest, EverySwitchAndLockOnForMinutesStaysFlat) {
   const ResourceUse last = SampleAtRest();
   std::printf(
       "LongRunE2ETest: %d switches on, %zu timers running, %d minutes attached; from %d s to the "
-      "end: files %d -> %d (most %d), X resources %lld -> %lld (most %lld), heap in use %+lld KiB "
+      "end: files %d -> %d (most %d), X resources %lld -> %lld (most %lld), heap in use %+lld "
+      "bytes "
       "(most %lld KiB), resident %+lld KiB (most %lld KiB); CPU %.3f %% of one core\n",
       switchedOn, timers, minutes, warmUpSeconds, first.openFiles, last.openFiles,
       largest.openFiles, static_cast<long long>(first.x11Resources),
       static_cast<long long>(last.x11Resources), static_cast<long long>(largest.x11Resources),
-      static_cast<long long>((last.heapInUseBytes - first.heapInUseBytes) / 1024),
+      static_cast<long long>(last.heapInUseBytes - first.heapInUseBytes),
       static_cast<long long>(largest.heapInUseBytes / 1024),
       static_cast<long long>(last.residentKiB - first.residentKiB),
       static_cast<long long>(largest.residentKiB), cpuShare);

@@ -230,11 +230,11 @@ TEST(WineGameE2ETest, WineGameStartedAndKilledAgainAndAgainLeavesNothingBehind) 
   const test::ResourceUse last = sampleAtRest();
   std::printf(
       "WineGameE2ETest: %d Wine games attached and let go, %.1f s a cycle after the first %d; "
-      "files %d -> %d, X resources %lld -> %lld, heap in use %+lld KiB, resident %+lld KiB\n",
+      "files %d -> %d, X resources %lld -> %lld, heap in use %+lld bytes, resident %+lld KiB\n",
       cycles, run.elapsed() / 1000.0 / std::max(1, cycles - kWarmUpCycles), kWarmUpCycles,
       first.openFiles, last.openFiles, static_cast<long long>(first.x11Resources),
       static_cast<long long>(last.x11Resources),
-      static_cast<long long>((last.heapInUseBytes - first.heapInUseBytes) / 1024),
+      static_cast<long long>(last.heapInUseBytes - first.heapInUseBytes),
       static_cast<long long>(last.residentKiB - first.residentKiB));
   EXPECT_EQ(last.openFiles, first.openFiles);
   EXPECT_EQ(last.x11Resources, first.x11Resources);
