@@ -1,5 +1,8 @@
 #include "app/PartyMembers.h"
 
+#include <array>
+#include <span>
+
 #include "core/Session.h"
 #include "core/TargetMemory.h"
 
@@ -23,9 +26,19 @@ std::vector<int> LockedMembers(const TargetMemory& memory, const Session& sessio
   } else if (chosen >= 0 && chosen < kPartyMemberCount) {
     first = last = chosen;
   }
+  // The membership bytes lie side by side: the locks, ticking twice a second each, read
+  // them in one transfer. Byte by byte only when the run cannot be read whole.
+  std::array<std::byte, kPartyMemberCount> flags{};
+  const std::span<std::byte> asked = std::span(flags).first(static_cast<size_t>(last - first + 1));
+  const bool readWhole = memory.ReadBytes(
+      session.TargetPid, session.addresses.PartyMemberFlagsAddr + static_cast<uint32_t>(first),
+      asked);
   std::vector<int> members;
   for (int member = first; member <= last; ++member) {
-    if (IsTravelling(memory, session, member)) {
+    const bool travelling =
+        readWhole ? asked[static_cast<size_t>(member - first)] == std::byte{kTravelling}
+                  : IsTravelling(memory, session, member);
+    if (travelling) {
       members.push_back(member);
     }
   }

@@ -68,6 +68,10 @@ double TargetMemory::ReadDouble(int32_t pid, uint32_t address) const {
   return ReadValue(pid, address, &value) ? value : kFailedFloat;
 }
 
+bool TargetMemory::ReadBytes(int32_t pid, uint32_t address, std::span<std::byte> out) const {
+  return memory_.Read(pid, address, out).ok;
+}
+
 QByteArray TargetMemory::ReadBytesToRegionEnd(int32_t pid, uint32_t address) const {
   // Read in chunks that never cross a page, so that the usual short text costs one
   // transfer. The region's end is asked for only when a text runs on into a further

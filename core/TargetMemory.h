@@ -32,6 +32,9 @@ class TargetMemory {
   uint8_t ReadByte(int32_t pid, uint32_t address) const;
   float ReadFloat(int32_t pid, uint32_t address) const;
   double ReadDouble(int32_t pid, uint32_t address) const;
+  // `out.size()` bytes from `address` in one transfer; false (and `out` unspecified) when
+  // they cannot all be read.
+  bool ReadBytes(int32_t pid, uint32_t address, std::span<std::byte> out) const;
   // The GBK text from `address` up to its first NUL, or up to the end of the memory
   // region that holds it; empty when nothing can be read.
   QString ReadTextToRegionEnd(int32_t pid, uint32_t address) const;

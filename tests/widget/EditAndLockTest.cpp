@@ -3,12 +3,20 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <array>
+#include <span>
+#include <vector>
+
 #include "app/Lock.h"
 #include "app/NumberEdit.h"
 #include "app/NumberEntry.h"
+#include "app/PartyMembers.h"
 #include "app/Sounds.h"
 #include "core/FormTimer.h"
+#include "core/Session.h"
+#include "core/TargetMemory.h"
 #include "data/sounds/SoundClips.h"
+#include "platform/fake/FakeProcessMemory.h"
 #include "platform/fake/FakeSoundOutput.h"
 
 namespace vellmora {
@@ -75,6 +83,41 @@ class EditAndLockTest : public QObject {
     QTest::keyClicks(plain, QStringLiteral("8"));
     ShowInEdit(plain, QStringLiteral("0"));  // the player is typing there
     QCOMPARE(plain->text(), QStringLiteral("1234567.58"));
+  }
+
+  // Which members a party lock acts on: the membership bytes read in one transfer, or byte by
+  // byte when the game's memory ends inside the run.
+  void aPartyLockActsOnTheTravellingMembersItIsGiven() {
+    constexpr int32_t kPid = 77;
+    constexpr uint32_t kFlags = 0xC11124;
+    const struct {
+      const char* what;
+      uint32_t mappedEnd;  // the game's memory ends here
+      int chosen;
+      bool wholeParty;
+      std::vector<int> expected;
+    } cases[] = {
+        {"whole party", kFlags + 5, 0, true, {0, 2, 4}},
+        {"chosen member travelling", kFlags + 5, 2, false, {2}},
+        {"chosen member away", kFlags + 5, 1, false, {}},
+        {"an enemy chosen means member 0", kFlags + 5, 7, false, {0}},
+        {"memory ends after member 2", kFlags + 3, 0, true, {0, 2}},
+        {"memory ends after member 0", kFlags + 1, 4, false, {}},
+    };
+    for (const auto& c : cases) {
+      FakeProcessMemory fake;
+      fake.MapRegion(kPid, kFlags - 0x124, c.mappedEnd - (kFlags - 0x124));
+      // 1 travels, anything else does not; member 3 holds another value.
+      const std::array<uint8_t, 5> flags = {1, 0, 1, 2, 1};
+      for (uint32_t m = 0; m < 5; ++m) {
+        fake.Poke(kPid, kFlags + m, std::as_bytes(std::span(&flags[m], 1)));
+      }
+      TargetMemory memory(fake);
+      Session session;
+      session.TargetPid = kPid;
+      session.addresses.PartyMemberFlagsAddr = kFlags;
+      QVERIFY2(LockedMembers(memory, session, c.chosen, c.wholeParty) == c.expected, c.what);
+    }
   }
 
   void floatsShowTheirShortestPlainDecimalText() {
