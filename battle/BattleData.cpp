@@ -38,6 +38,14 @@ uint32_t Battle::ActionArrayAddr() const {
   return static_cast<uint32_t>(ReadInt32(battleObject + kActionArrayPointer)) + kActionArrayOffset;
 }
 
+Battle::Arrays Battle::UnitAndActionArrays() const {
+  const uint32_t battleObject =
+      static_cast<uint32_t>(ReadInt32(context_.session.addresses.BattleAddr));
+  return {
+      static_cast<uint32_t>(ReadInt32(battleObject + kUnitArrayPointer)) + kUnitArrayOffset,
+      static_cast<uint32_t>(ReadInt32(battleObject + kActionArrayPointer)) + kActionArrayOffset};
+}
+
 uint32_t Battle::UnitAddr(uint32_t unitArray, int slot) const {
   return unitArray + static_cast<uint32_t>(slot) * context_.session.BattleUnitStride;
 }
@@ -66,6 +74,48 @@ void Battle::Clear(uint32_t unit, int status) const {
   if (context_.memory.ReadByte(pid, flag) == 1) {
     context_.memory.WriteByte(pid, flag, 0);
     context_.memory.WriteInt16(pid, unit + kStatusCounters + 2 * static_cast<uint32_t>(status), 0);
+  }
+}
+
+std::optional<std::array<uint8_t, kStatusCount>> Battle::StatusFlags(uint32_t unit) const {
+  std::array<uint8_t, kStatusCount> flags{};
+  if (!context_.memory.ReadBytes(context_.session.TargetPid, unit + kStatusFlags,
+                                 std::as_writable_bytes(std::span(flags)))) {
+    return std::nullopt;
+  }
+  return flags;
+}
+
+uint8_t Battle::StatusFlag(uint32_t unit, int status,
+                           const std::optional<std::array<uint8_t, kStatusCount>>& flags) const {
+  if (flags && status >= 0 && status < kStatusCount) {
+    return (*flags)[static_cast<size_t>(status)];
+  }
+  return context_.memory.ReadByte(context_.session.TargetPid,
+                                  unit + kStatusFlags + static_cast<uint32_t>(status));
+}
+
+void Battle::GrantAll(uint32_t unit, std::span<const int> statuses, int64_t turns) const {
+  const int32_t pid = context_.session.TargetPid;
+  const auto flags = StatusFlags(unit);
+  for (int status : statuses) {
+    if (StatusFlag(unit, status, flags) == 0) {
+      context_.memory.WriteByte(pid, unit + kStatusFlags + static_cast<uint32_t>(status), 1);
+      context_.memory.WriteInt16(pid, unit + kStatusCounters + 2 * static_cast<uint32_t>(status),
+                                 turns);
+    }
+  }
+}
+
+void Battle::ClearAll(uint32_t unit, std::span<const int> statuses) const {
+  const int32_t pid = context_.session.TargetPid;
+  const auto flags = StatusFlags(unit);
+  for (int status : statuses) {
+    if (StatusFlag(unit, status, flags) == 1) {
+      context_.memory.WriteByte(pid, unit + kStatusFlags + static_cast<uint32_t>(status), 0);
+      context_.memory.WriteInt16(pid, unit + kStatusCounters + 2 * static_cast<uint32_t>(status),
+                                 0);
+    }
   }
 }
 

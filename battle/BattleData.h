@@ -3,6 +3,8 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <vector>
 
 class QComboBox;
@@ -72,6 +74,12 @@ class Battle {
 
   uint32_t UnitArrayAddr() const;
   uint32_t ActionArrayAddr() const;
+  // Both arrays from one read of the battle pointer, for the locks that walk the units.
+  struct Arrays {
+    uint32_t units = 0;
+    uint32_t actions = 0;
+  };
+  Arrays UnitAndActionArrays() const;
   uint32_t UnitAddr(uint32_t unitArray, int slot) const;
   static uint32_t ActionAddr(uint32_t actionArray, int slot) {
     return actionArray + static_cast<uint32_t>(slot) * kActionEntryStride;
@@ -87,11 +95,20 @@ class Battle {
   void Grant(uint32_t unit, int status, int64_t turns) const;
   // Turns status `status` off if its flag byte is exactly 1.
   void Clear(uint32_t unit, int status) const;
+  // Grant and Clear for several statuses of one unit, its flag bytes read in one transfer
+  // (byte by byte when they cannot be read whole): the status locks tick twice a second.
+  void GrantAll(uint32_t unit, std::span<const int> statuses, int64_t turns) const;
+  void ClearAll(uint32_t unit, std::span<const int> statuses) const;
 
   int32_t ReadInt32(uint32_t address) const;
   void WriteInt32(uint32_t address, int64_t value) const;
 
  private:
+  // The unit's status flag bytes, or nothing when they cannot be read in one transfer.
+  std::optional<std::array<uint8_t, kStatusCount>> StatusFlags(uint32_t unit) const;
+  uint8_t StatusFlag(uint32_t unit, int status,
+                     const std::optional<std::array<uint8_t, kStatusCount>>& flags) const;
+
   AppContext& context_;
 };
 

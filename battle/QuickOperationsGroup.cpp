@@ -139,21 +139,19 @@ void QuickOperationsGroup::ToggleExclusive(int self, int other) {
 
 void QuickOperationsGroup::ForEachPartySlot(
     const std::function<void(uint32_t unit, uint32_t action)>& apply) const {
-  const uint32_t unitArray = battle_.UnitArrayAddr();
-  const uint32_t actionArray = battle_.ActionArrayAddr();
+  const battle::Battle::Arrays arrays = battle_.UnitAndActionArrays();
   for (int slot : battle_.PartySlots(*selection_.chooser, wholePartyBox_->isChecked())) {
-    apply(battle_.UnitAddr(unitArray, slot), battle::Battle::ActionAddr(actionArray, slot));
+    apply(battle_.UnitAddr(arrays.units, slot), battle::Battle::ActionAddr(arrays.actions, slot));
   }
 }
 
 void QuickOperationsGroup::ForEachEnemySlot(
     bool livingOnly, const std::function<void(uint32_t unit, uint32_t action)>& apply) const {
-  const uint32_t unitArray = battle_.UnitArrayAddr();
-  const uint32_t actionArray = battle_.ActionArrayAddr();
+  const battle::Battle::Arrays arrays = battle_.UnitAndActionArrays();
   for (int slot = battle::kFirstEnemySlot; slot < battle::kUnitCount; ++slot) {
-    const uint32_t unit = battle_.UnitAddr(unitArray, slot);
+    const uint32_t unit = battle_.UnitAddr(arrays.units, slot);
     if (!livingOnly || battle_.IsLiving(unit)) {
-      apply(unit, battle::Battle::ActionAddr(actionArray, slot));
+      apply(unit, battle::Battle::ActionAddr(arrays.actions, slot));
     }
   }
 }
@@ -166,14 +164,10 @@ void QuickOperationsGroup::Apply(int index) {
   const battle::Battle& battle = battle_;
   const auto turns = [this] { return EnteredInteger(turnsEdit_->text()); };
   const auto grantAll = [&battle](uint32_t unit, int64_t r, const auto& statuses) {
-    for (int status : statuses) {
-      battle.Grant(unit, status, r);
-    }
+    battle.GrantAll(unit, statuses, r);
   };
   const auto clearAll = [&battle](uint32_t unit, const auto& statuses) {
-    for (int status : statuses) {
-      battle.Clear(unit, status);
-    }
+    battle.ClearAll(unit, statuses);
   };
 
   switch (quick.operation) {

@@ -507,6 +507,25 @@ class BattleWidgetTest : public QObject {
     QCOMPARE(h.I16(Counter(0, 5)), int16_t{10});
   }
 
+  // The flag bytes of a unit are read in one transfer; where the game's memory ends inside
+  // them, the statuses whose bytes are there are still granted one by one.
+  void statusesAreGrantedWhereTheFlagsCannotBeReadWhole() {
+    Harness h;
+    const int32_t pid = h.game.pid();
+    const uint32_t blockEnd = Flag(10, 10);  // statuses 0 to 9 of the last enemy are there
+    h.fakes.memory->MapRegion(pid, kUnitBlock, blockEnd - kUnitBlock);
+    h.Poke<int32_t>(Unit(10), 100);  // living
+    h.Control<QLineEdit>(QStringLiteral("编辑框200"))->setText(QStringLiteral("4"));
+    h.Tick(19);  // "所有有害状态"
+    for (int status : kHarmful) {
+      const bool there = status < 10;
+      QCOMPARE(h.U8(Flag(10, status)), uint8_t(there ? 1 : 0));
+      if (Counter(10, status) + 2 <= blockEnd) {
+        QCOMPARE(h.I16(Counter(10, status)), int16_t(there ? 4 : 0));
+      }
+    }
+  }
+
   void enemyStatusesGoToLivingEnemiesOnly() {
     Harness h;
     const std::array<int32_t, 6> jing{900, 0, -5, 1, 0, 300};
