@@ -8,8 +8,10 @@
 #include <sys/resource.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QTabWidget>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
@@ -74,20 +76,33 @@ double CpuSeconds() {
          (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// Every lock and switch on, every refresh running: the share of one core over `seconds`.
+// Every lock and switch on, as a player switches them on (every check box of every page
+// clicked; of the switches that exclude each other the last one clicked stays on), every
+// refresh running: the share of one core over `seconds`.
 void MeasureCpuShareWithEverythingOn(double seconds) {
   vellmora::RefreshTimers& refresh = harness->context->refreshTimers;
   for (vellmora::FormTimer* timer : {&refresh.attributes(), &refresh.roster(), &refresh.battle(),
                                      &refresh.titles(), &refresh.misc()}) {
     timer->setPeriod(1000);
   }
-  int locks = 0;
-  for (vellmora::FormTimer* timer : harness->window->findChildren<vellmora::FormTimer*>()) {
-    if (timer->objectName() != QStringLiteral("时钟1") && timer->period() == 0) {
-      timer->setPeriod(500);
-      ++locks;
+  QTabWidget& pages = harness->window->pages();
+  for (int page = 0; page < pages.count(); ++page) {
+    pages.setCurrentIndex(page);
+  }
+  int switches = 0;
+  for (int round = 0; round < 2; ++round) {
+    for (QCheckBox* box : harness->window->findChildren<QCheckBox*>()) {
+      if (box->isEnabled() && !box->isChecked()) {
+        box->click();
+        switches += box->isChecked() ? 1 : 0;
+      }
     }
   }
+  int locks = 0;
+  for (vellmora::FormTimer* timer : harness->window->findChildren<vellmora::FormTimer*>()) {
+    locks += timer->isRunning() && timer->objectName() != QStringLiteral("时钟1") ? 1 : 0;
+  }
+  locks -= 5;
   const int64_t transfersBefore = counting->transfers;
   const double cpuBefore = CpuSeconds();
   QElapsedTimer wall;
@@ -97,9 +112,9 @@ void MeasureCpuShareWithEverythingOn(double seconds) {
   loop.exec();
   const double share = (CpuSeconds() - cpuBefore) / (wall.elapsed() / 1000.0) * 100.0;
   std::printf(
-      "CPU share, %d locks and 5 refresh timers on, %.0f s: %.3f %% of one core, %.0f transfers "
-      "a second\n",
-      locks, seconds, share,
+      "CPU share, %d switches on, %d lock timers and 5 refresh timers running, %.0f s: %.3f %% of "
+      "one core, %.0f transfers a second\n",
+      switches, locks, seconds, share,
       static_cast<double>(counting->transfers - transfersBefore) / (wall.elapsed() / 1000.0));
 }
 

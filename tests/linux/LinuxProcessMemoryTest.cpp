@@ -165,11 +165,15 @@ TEST_F(LinuxProcessMemoryTest, TransfersTouchingUnmappedMemoryFailWithFault) {
     size_t size;
   };
   const FaultCase cases[] = {
-      {"unmapped address", kUnmappedAddress, 4},
-      {"address zero", 0, 4},
-      {"range running past the mapping end", kWritableAddress + kWritableSize - 2, 4},
-      {"range running past the read-only page", kReadOnlyAddress + kReadOnlySize - 1, 2},
-      {"top of the 32-bit space", 0xFFFFFFFC, 4},
+    {"unmapped address", kUnmappedAddress, 4},
+    {"address zero", 0, 4},
+    {"range running past the mapping end", kWritableAddress + kWritableSize - 2, 4},
+    {"range running past the read-only page", kReadOnlyAddress + kReadOnlySize - 1, 2},
+#if !defined(__SANITIZE_ADDRESS__)
+    // Under AddressSanitizer the reservation of its shadow gap lies there: nothing of this
+    // process is unmapped at the top of the 32-bit space, and the case has no address.
+    {"top of the 32-bit space", 0xFFFFFFFC, 4},
+#endif
   };
   for (int32_t pid : OwnProcessIds()) {
     for (const FaultCase& c : cases) {
