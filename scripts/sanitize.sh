@@ -20,7 +20,8 @@ case "$kind" in
     labels=()
     # verify_asan_link_order=0: one stand-in test preloads a small library of its own into the
     # sanitized stand-in; it replaces no allocation function, so the order does not matter.
-    export ASAN_OPTIONS="detect_leaks=0:verify_asan_link_order=0:abort_on_error=1:${ASAN_OPTIONS:-}"
+    export ASAN_OPTIONS="detect_leaks=1:verify_asan_link_order=0:abort_on_error=1:${ASAN_OPTIONS:-}"
+    export LSAN_OPTIONS="suppressions=$VELLMORA_ROOT/scripts/lsan-qt.supp:${LSAN_OPTIONS:-}"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
     ;;
   thread)

@@ -111,11 +111,21 @@ void MeasureCpuShareWithEverythingOn(double seconds) {
   QTimer::singleShot(static_cast<int>(seconds * 1000), &loop, &QEventLoop::quit);
   loop.exec();
   const double share = (CpuSeconds() - cpuBefore) / (wall.elapsed() / 1000.0) * 100.0;
+  const double transfersPerSecond =
+      static_cast<double>(counting->transfers - transfersBefore) / (wall.elapsed() / 1000.0);
+  // What one transfer costs on the machine at this moment (it drifts with the machine's load
+  // more than anything the modifier does): CPU time of a field read, in a row.
+  constexpr int kReads = 20000;
+  const double readsBefore = CpuSeconds();
+  for (int i = 0; i < kReads; ++i) {
+    benchmark::DoNotOptimize(harness->context->memory.ReadInt32(
+        harness->context->session.TargetPid, harness->context->session.addresses.BattleAddr));
+  }
+  const double transferNs = (CpuSeconds() - readsBefore) / kReads * 1e9;
   std::printf(
       "CPU share, %d switches on, %d lock timers and 5 refresh timers running, %.0f s: %.3f %% of "
-      "one core, %.0f transfers a second\n",
-      switches, locks, seconds, share,
-      static_cast<double>(counting->transfers - transfersBefore) / (wall.elapsed() / 1000.0));
+      "one core, %.0f transfers a second; one transfer %.0f ns of CPU\n",
+      switches, locks, seconds, share, transfersPerSecond, transferNs);
 }
 
 }  // namespace
