@@ -156,7 +156,11 @@ class LongRunE2ETest : public ::testing::Test {
     EXPECT_EQ(last.openFiles, first.openFiles);
     EXPECT_EQ(last.x11Resources, first.x11Resources);
     EXPECT_LE(last.heapInUseBytes - first.heapInUseBytes, kHeapBoundBytes);
+#if !defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer keeps freed memory in a quarantine of up to 256 MiB: there the resident
+    // set grows by design, and the heap in use and the leak check say what leaks.
     EXPECT_LE(last.residentKiB - first.residentKiB, kResidentBoundKiB);
+#endif
   }
 
   AppContext context_{CreateSystemPlatform()};

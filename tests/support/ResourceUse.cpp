@@ -6,6 +6,11 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#include <sanitizer/allocator_interface.h>
+#define VELLMORA_SANITIZED_HEAP 1
+#endif
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -95,7 +100,12 @@ ResourceUse SampleOwnResourceUse() {
   use.x11Resources = X11ResourcesOfThisProcess();
   use.openFiles = CountOpenFiles();
   use.residentKiB = ResidentKiB();
+#if defined(VELLMORA_SANITIZED_HEAP)
+  // A sanitizer's allocator replaces malloc's; it keeps its own count.
+  use.heapInUseBytes = static_cast<int64_t>(__sanitizer_get_current_allocated_bytes());
+#else
   use.heapInUseBytes = static_cast<int64_t>(mallinfo2().uordblks);
+#endif
   use.cpuSeconds = CpuSeconds();
   return use;
 }
