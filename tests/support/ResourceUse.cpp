@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtimes' own count of the bytes allocated and not freed (declared in
+// <sanitizer/allocator_interface.h>, which gcc does not ship).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #define VELLMORA_SANITIZED_HEAP 1
 #endif
 
