@@ -59,22 +59,11 @@ bool Battle::IsLiving(uint32_t unit) const {
 }
 
 void Battle::Grant(uint32_t unit, int status, int64_t turns) const {
-  const int32_t pid = context_.session.TargetPid;
-  const uint32_t flag = unit + kStatusFlags + static_cast<uint32_t>(status);
-  if (context_.memory.ReadByte(pid, flag) == 0) {
-    context_.memory.WriteByte(pid, flag, 1);
-    context_.memory.WriteInt16(pid, unit + kStatusCounters + 2 * static_cast<uint32_t>(status),
-                               turns);
-  }
+  GrantAll(unit, std::span(&status, 1), turns);
 }
 
 void Battle::Clear(uint32_t unit, int status) const {
-  const int32_t pid = context_.session.TargetPid;
-  const uint32_t flag = unit + kStatusFlags + static_cast<uint32_t>(status);
-  if (context_.memory.ReadByte(pid, flag) == 1) {
-    context_.memory.WriteByte(pid, flag, 0);
-    context_.memory.WriteInt16(pid, unit + kStatusCounters + 2 * static_cast<uint32_t>(status), 0);
-  }
+  ClearAll(unit, std::span(&status, 1));
 }
 
 std::optional<std::array<uint8_t, kStatusCount>> Battle::StatusFlags(uint32_t unit) const {
@@ -96,25 +85,23 @@ uint8_t Battle::StatusFlag(uint32_t unit, int status,
 }
 
 void Battle::GrantAll(uint32_t unit, std::span<const int> statuses, int64_t turns) const {
-  const int32_t pid = context_.session.TargetPid;
-  const auto flags = StatusFlags(unit);
-  for (int status : statuses) {
-    if (StatusFlag(unit, status, flags) == 0) {
-      context_.memory.WriteByte(pid, unit + kStatusFlags + static_cast<uint32_t>(status), 1);
-      context_.memory.WriteInt16(pid, unit + kStatusCounters + 2 * static_cast<uint32_t>(status),
-                                 turns);
-    }
-  }
+  SetStatuses(unit, statuses, {0, 1, turns});
 }
 
 void Battle::ClearAll(uint32_t unit, std::span<const int> statuses) const {
+  SetStatuses(unit, statuses, {1, 0, 0});
+}
+
+void Battle::SetStatuses(uint32_t unit, std::span<const int> statuses,
+                         const StatusChange& change) const {
   const int32_t pid = context_.session.TargetPid;
   const auto flags = StatusFlags(unit);
   for (int status : statuses) {
-    if (StatusFlag(unit, status, flags) == 1) {
-      context_.memory.WriteByte(pid, unit + kStatusFlags + static_cast<uint32_t>(status), 0);
+    if (StatusFlag(unit, status, flags) == change.from) {
+      context_.memory.WriteByte(pid, unit + kStatusFlags + static_cast<uint32_t>(status),
+                                change.to);
       context_.memory.WriteInt16(pid, unit + kStatusCounters + 2 * static_cast<uint32_t>(status),
-                                 0);
+                                 change.turns);
     }
   }
 }

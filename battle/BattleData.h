@@ -104,6 +104,13 @@ class Battle {
   void WriteInt32(uint32_t address, int64_t value) const;
 
  private:
+  // A status whose flag byte is `from` gets `to`, and `turns` on its counter.
+  struct StatusChange {
+    uint8_t from;
+    uint8_t to;
+    int64_t turns;
+  };
+  void SetStatuses(uint32_t unit, std::span<const int> statuses, const StatusChange& change) const;
   // The unit's status flag bytes, or nothing when they cannot be read in one transfer.
   std::optional<std::array<uint8_t, kStatusCount>> StatusFlags(uint32_t unit) const;
   uint8_t StatusFlag(uint32_t unit, int status,
