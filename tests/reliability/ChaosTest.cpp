@@ -97,6 +97,7 @@ namespace vellmora {
 
 namespace {
 
+using chaos::Capture;
 using chaos::Field;
 using chaos::SeenPointers;
 
@@ -228,6 +229,9 @@ class HostileMemory {
         }
       }
     }
+    if (Pick(8) == 0) {
+      WriteEndlessText();
+    }
     SetWord(kGameMode, Pick(2) ? 5 : HostileWord(kGameMode));
     SetWord(kMapMode, Pick(2) ? 2 : HostileWord(kMapMode));
     if (Pick(3) == 0) {
@@ -308,6 +312,38 @@ class HostileMemory {
         return word;
       }
     }
+  }
+
+  // A long run of bytes without a NUL where the tool reads a text: a name of the game's
+  // tables, the dialogue, or anywhere.
+  void WriteEndlessText() {
+    static constexpr uint32_t kTexts[] = {0x9D8ED4, 0x9A144C, 0x977CE8, 0xA3CED0};
+    uint32_t start = 0;
+    switch (Pick(3)) {
+      case 0:
+        start = kTexts[Pick(std::size(kTexts))] + static_cast<uint32_t>(Pick(100)) * 0x2f8;
+        break;
+      case 1:
+        start = Word(0xF7B074).value_or(0);
+        break;
+      default: {
+        const Region& region = kRegions[Pick(kRegions.size())];
+        start = region.base + static_cast<uint32_t>(Pick(region.size));
+      }
+    }
+    std::vector<std::byte> text(1 + Pick(0x20000));
+    for (std::byte& byte : text) {
+      byte = static_cast<std::byte>(1 + Pick(255));
+    }
+    // As much as the region holds from there on.
+    for (const MappedRegion& region : regions_) {
+      if (start >= region.base && start - region.base < region.bytes.size()) {
+        const size_t room = region.bytes.size() - (start - region.base);
+        std::memcpy(region.bytes.data() + (start - region.base), text.data(),
+                    std::min(room, text.size()));
+      }
+    }
+    KeepAttachable();
   }
 
   void KeepAttachable() {
@@ -539,6 +575,7 @@ void ChaosTest::hostileMemoryNeverCrashesHangsOrWritesOutsideItsFields() {
     QString name;
     QStringList groups;
     std::function<void()> act;
+    std::optional<Capture> keeps;
     switch (pick(12)) {
       case 0: {
         const auto& [timer, timerGroups] = refreshTimers[pick(refreshTimers.size())];
@@ -546,6 +583,11 @@ void ChaosTest::hostileMemoryNeverCrashesHangsOrWritesOutsideItsFields() {
         name = timer->objectName();
         groups = timerGroups;
         act = [timer] { emit timer->ticked(); };
+        if (timer == &refresh.attributes()) {
+          keeps = Capture::AttributeRefresh;
+        } else if (timer == &refresh.battle() && memory.Word(kGameMode) == 5u) {
+          keeps = Capture::BattleRefresh;  // outside a battle the refresh keeps nothing
+        }
         break;
       }
       case 1:
@@ -667,12 +709,14 @@ void ChaosTest::hostileMemoryNeverCrashesHangsOrWritesOutsideItsFields() {
           name = windowShown ? "shown" : "hidden";
           h.fakes.desktop->SetVisible(h.game.window(), windowShown);
           act = [&h] { emit h.window.attachTimer().ticked(); };
+          keeps = windowShown ? std::optional(Capture::Attach) : std::nullopt;
           break;
         }
         if (pick(2) == 0) {
           kind = "attach tick";
           name = "时钟1";
           act = [&h] { emit h.window.attachTimer().ticked(); };
+          keeps = windowShown ? std::optional(Capture::Attach) : std::nullopt;
           break;
         }
         // A hotkey pressed while the game is in front: it may click any control bound to it.
@@ -686,6 +730,7 @@ void ChaosTest::hostileMemoryNeverCrashesHangsOrWritesOutsideItsFields() {
           kind = "attach tick";
           name = "时钟1";
           act = [&h] { emit h.window.attachTimer().ticked(); };
+          keeps = windowShown ? std::optional(Capture::Attach) : std::nullopt;
           break;
         }
         const HotkeyRecord record = *live[pick(live.size())];
@@ -758,6 +803,9 @@ void ChaosTest::hostileMemoryNeverCrashesHangsOrWritesOutsideItsFields() {
                       .arg(DescribeNearest(allowed, address));
       }
     });
+    if (keeps) {
+      seen.Kept(*keeps);
+    }
     if (stats.largestAllocation > kAllocationBound) {
       break;
     }
@@ -795,5 +843,15 @@ void ChaosTest::hostileMemoryNeverCrashesHangsOrWritesOutsideItsFields() {
 
 }  // namespace vellmora
 
-QTEST_MAIN(vellmora::ChaosTest)
+// A long run by hand outlasts Qt Test's own limit per test function; the watchdog above
+// limits each action instead.
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QTEST_FUNCTION_TIMEOUT")) {
+    qputenv("QTEST_FUNCTION_TIMEOUT", "86400000");
+  }
+  QApplication app(argc, argv);
+  vellmora::ChaosTest test;
+  QTEST_SET_MAIN_SOURCE_PATH
+  return QTest::qExec(&test, argc, argv);
+}
 #include "ChaosTest.moc"

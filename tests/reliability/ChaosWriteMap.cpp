@@ -100,28 +100,46 @@ const std::vector<std::string>& GroupNames() {
 void SeenPointers::Observe(const WordReader& read) {
   const auto word = [&](uint32_t address) { return read(address).value_or(0xFFFFFFFFu); };
   const uint32_t battle = word(kBattle);
-  battle_.insert(word(battle + 0x10));
-  actions_.insert(word(battle + 0xc));
-  for (int m = 0; m < kMembers; ++m) {
-    levels_.insert(word(kParty + static_cast<uint32_t>(m) * kMemberStride));
+  battle_.now = word(battle + 0x10);
+  experience_.now = battle_.now;
+  actions_.now = word(battle + 0xc);
+  for (uint32_t m = 0; m < kMembers; ++m) {
+    levels_[m].now = word(kParty + m * kMemberStride);
   }
-  leaderSlot_.insert(word(kBattle - 12));
-  leaderIndex_.insert(word(kLeaderIndex));
-  const uint32_t interface = word(kInterfacePtr);
-  interface_.insert(interface);
-  const uint32_t wheel = word(interface + 0x4a8);
-  wheel_.insert(wheel);
-  const uint32_t entries = word(wheel + 0x24);
-  for (uint32_t k = 0; k < 6; ++k) {
-    wheelEntries_.insert(word(entries + 4 * k));
+  leaderSlot_.now = word(kBattle - 12);
+  leaderIndex_.now = word(kLeaderIndex);
+  interface_.now = word(kInterfacePtr);
+  wheel_.now = word(interface_.now + 0x4a8);
+  const uint32_t entries = word(wheel_.now + 0x24);
+  for (uint32_t k = 0; k < wheelEntries_.size(); ++k) {
+    wheelEntries_[k].now = word(entries + 4 * k);
   }
-  minimap_.insert(word(word(interface + 0x24)));
-  music_.insert(word(word(kMusicVolume) + 0xc));
-  effects_.insert(word(kEffectsVolume));
+  minimap_.now = word(word(interface_.now + 0x24));
+  music_.now = word(word(kMusicVolume) + 0xc);
+  effects_.now = word(kEffectsVolume);
   dialogue_.insert({word(kDialogue), word(kDialogue + 4)});
-  story_.insert(word(kStoryFlags));
-  inventory_.insert({word(kInventoryPointers), word(kInventoryPointers + 4)});
-  compendium_.insert({word(kCompendiumPointers), word(kCompendiumPointers + 4)});
+  story_.now = word(kStoryFlags);
+  inventory_ = {word(kInventoryPointers), word(kInventoryPointers + 4)};
+  compendium_ = {word(kCompendiumPointers), word(kCompendiumPointers + 4)};
+}
+
+void SeenPointers::Kept(Capture capture) {
+  const auto keep = [](Root& root) { root.kept = root.now; };
+  switch (capture) {
+    case Capture::AttributeRefresh:
+      keep(experience_);
+      for (Root& level : levels_) {
+        keep(level);
+      }
+      keep(leaderIndex_);
+      break;
+    case Capture::BattleRefresh:
+      keep(battle_);
+      break;
+    case Capture::Attach:
+      keep(leaderSlot_);
+      break;
+  }
 }
 
 std::vector<Field> SeenPointers::FieldsOf(const std::string& group) const {
@@ -129,16 +147,22 @@ std::vector<Field> SeenPointers::FieldsOf(const std::string& group) const {
   // The level-experience table: its hundred entries, and the entry of any level a member
   // was seen at (the attribute page writes the entry of the level it shows).
   const auto addExperience = [&] {
-    for (uint32_t base : battle_) {
+    for (uint32_t base : battle_.values()) {
       out.push_back({base + 0x5b88, 4, 4, 101});
-      for (uint32_t level : levels_) {
-        out.push_back({base + 0x5b88 + 4 * level, 4});
+    }
+    // The entry of the level shown, kept from the last refresh.
+    for (uint32_t base : experience_.values()) {
+      out.push_back({base + 0x5b88, 4, 4, 101});
+      for (const Root& level : levels_) {
+        for (uint32_t value : level.values()) {
+          out.push_back({base + 0x5b88 + 4 * value, 4});
+        }
       }
     }
   };
   const auto addElementValues = [&] { out.push_back({kLeaderIndex + 0x18, 20}); };
   const auto addLeaderActors = [&] {
-    for (uint32_t index : leaderIndex_) {
+    for (uint32_t index : leaderIndex_.values()) {
       AddActorPosition(out, Actor(index));
     }
   };
@@ -160,14 +184,14 @@ std::vector<Field> SeenPointers::FieldsOf(const std::string& group) const {
     out.push_back({kMembership, kMembers});
     out.push_back({kLeaderIndex, 4});
     out.push_back({kLeaderObject, 4});
-    for (uint32_t slot : leaderSlot_) {
+    for (uint32_t slot : leaderSlot_.values()) {
       out.push_back({slot + 0x17c, 4});
     }
     for (uint32_t a = 0; a < kMembers; ++a) {
       AddActorPosition(out, Actor(a));
     }
     out.push_back({kActorLeaderFlag, 4, kActorStride, kMembers});
-    for (uint32_t index : leaderIndex_) {
+    for (uint32_t index : leaderIndex_.values()) {
       out.push_back({kActorLeaderFlag + index * kActorStride, 4});
     }
     out.push_back({kPlayTime, 8});
@@ -176,7 +200,7 @@ std::vector<Field> SeenPointers::FieldsOf(const std::string& group) const {
   } else if (group == "分组框5") {  // spirit-bead counters
     out.push_back({kBeads, 7});
   } else if (group == "分组框7") {  // battle units, quick operations, party-only values
-    for (uint32_t base : battle_) {
+    for (uint32_t base : battle_.values()) {
       const uint32_t units = base + 0x24c;
       out.push_back({units - 8, 1, kUnitStride, kUnits});
       out.push_back({units, 0x18, kUnitStride, kUnits});
@@ -184,7 +208,7 @@ std::vector<Field> SeenPointers::FieldsOf(const std::string& group) const {
       out.push_back({units + 0x29e, 26, kUnitStride, kUnits});
       out.push_back({units + 0x2f0, 52, kUnitStride, kUnits});
     }
-    for (uint32_t base : actions_) {
+    for (uint32_t base : actions_.values()) {
       out.push_back({base + 0x20, 8, kActionStride, kUnits});
     }
   } else if (group == "分组框9") {  // map objects, exits, elements, save points, mechanisms
@@ -200,22 +224,24 @@ std::vector<Field> SeenPointers::FieldsOf(const std::string& group) const {
     out.push_back({kInventoryMove, 0x1500});
     out.push_back({kCompendiumMove, 126 * 4});
     // Counts of listed entries, and entries appended behind the end the game gave.
-    for (const auto& [begin, end] : inventory_) {
+    {
+      const auto [begin, end] = inventory_;
       out.push_back({begin, 12, 12, 1024});
       const uint32_t entries = (end - begin) / 12;
       out.push_back({begin + entries * 12, 12, 12, 1024});
     }
-    for (const auto& [begin, end] : compendium_) {
+    {
+      const auto [begin, end] = compendium_;
       out.push_back({begin, 4, 4, 1024});
       const uint32_t entries = (end - begin) / 4;
       out.push_back({begin + entries * 4, 4, 4, 1024});
     }
     addExperience();
-    for (uint32_t base : battle_) {
+    for (uint32_t base : battle_.values()) {
       out.push_back({base + 0x4ed0, 4, 4, 1024});  // the second level table
     }
   } else if (group == "分组框37") {  // story progress
-    for (uint32_t story : story_) {
+    for (uint32_t story : story_.values()) {
       out.push_back({story + 0x04, 4, 0x18, 25});
     }
   } else if (group == "分组框35") {  // world-map destinations
@@ -229,22 +255,24 @@ std::vector<Field> SeenPointers::FieldsOf(const std::string& group) const {
   } else if (group == "分组框29") {  // combined-attack table
     out.push_back({kComboTable, 10 * 0x27c});
   } else if (group == "分组框38") {  // wheel, switches, layout values, dialogue
-    for (uint32_t wheel : wheel_) {
+    for (uint32_t wheel : wheel_.values()) {
       out.push_back({wheel + 0x6c, 20});
       out.push_back({wheel + 0x38, 4});
     }
-    for (uint32_t entry : wheelEntries_) {
-      out.push_back({entry + 0x38, 8});
+    for (const Root& entry : wheelEntries_) {
+      for (uint32_t value : entry.values()) {
+        out.push_back({value + 0x38, 8});
+      }
     }
-    for (uint32_t base : battle_) {
+    for (uint32_t base : battle_.values()) {
       out.push_back({base + 0x5fc, 4});
       out.push_back({base + 0xe1c, 4});
     }
     addElementValues();
-    for (uint32_t music : music_) {
+    for (uint32_t music : music_.values()) {
       out.push_back({music + 0x6c, 8});
     }
-    for (uint32_t effects : effects_) {
+    for (uint32_t effects : effects_.values()) {
       out.push_back({effects + 0xcc, 8});
     }
     out.push_back({kParty + 0x4f, 4});
@@ -261,7 +289,7 @@ std::vector<Field> SeenPointers::FieldsOf(const std::string& group) const {
     out.push_back({kDialogueUi + 0x74, 4});
     out.push_back({kDialogueUi + 0x110, 16});
     out.push_back({kDialogueUi + 0x238, 16});
-    for (uint32_t minimap : minimap_) {
+    for (uint32_t minimap : minimap_.values()) {
       out.push_back({minimap + 0x34, 8});
       out.push_back({minimap + 0xfc, 4});
       out.push_back({minimap + 0x3c0, 16});
@@ -273,10 +301,10 @@ std::vector<Field> SeenPointers::FieldsOf(const std::string& group) const {
     }
   } else if (group == "分组框34" || group == "分组框1") {  // role constants, mini-games
     out.push_back({kRoleConstants, 4, 0x24, 24});
-    for (uint32_t interface : interface_) {
+    for (uint32_t interface : interface_.values()) {
       out.push_back({interface + 0x54f4, 0x5518 - 0x54f4});
     }
-    for (uint32_t base : battle_) {
+    for (uint32_t base : battle_.values()) {
       out.push_back({base + 0x5d68, 4});  // the encounter switch
     }
   }

@@ -4,6 +4,7 @@
 // tables (not from the tool's address code), so that a wrong address or stride in the tool
 // shows as a write outside its group's fields.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -27,32 +28,55 @@ struct Field {
 // Reads one 32-bit word of the game as it stands; nothing when unmapped.
 using WordReader = std::function<std::optional<uint32_t>(uint32_t address)>;
 
-// The values the pointer words of the game have held at any moment before an action. A
-// handler may act on an address it worked out at an earlier tick (the member and leader
-// addresses of the attribute refresh, the selected battle unit, the leader slot of the
-// attach tick), so every value seen since the start of the run roots a field.
+// Moments at which the tool keeps an address it worked out from the game, to use until the
+// next such moment.
+enum class Capture {
+  AttributeRefresh,  // member level's experience entry and the leader's actor
+  BattleRefresh,     // the selected battle unit
+  Attach,            // the leader slot
+};
+
+// The values of the pointer words the tool follows: as they stand before an action (handlers
+// that follow a chain anew), and as they stood at the last moment the tool kept an address
+// derived from them (handlers that use a kept address).
 class SeenPointers {
  public:
-  // Reads every pointer word the tool follows and remembers what it holds now.
+  // Reads every pointer word the tool follows as it stands now.
   void Observe(const WordReader& read);
+  // The action that just ran kept the addresses of this moment.
+  void Kept(Capture capture);
   std::vector<Field> FieldsOf(const std::string& group) const;
 
  private:
-  std::set<uint32_t> battle_;                           // [[BattleAddr] + 0x10]
-  std::set<uint32_t> actions_;                          // [[BattleAddr] + 0x0c]
-  std::set<uint32_t> levels_;                           // the members' levels
-  std::set<uint32_t> leaderSlot_;                       // [BattleAddr - 12]
-  std::set<uint32_t> leaderIndex_;                      // [LeaderIndexAddr]
-  std::set<uint32_t> interface_;                        // [InterfacePtrAddr]
-  std::set<uint32_t> wheel_;                            // [[InterfacePtrAddr] + 0x4a8]
-  std::set<uint32_t> wheelEntries_;                     // [[wheel + 0x24] + 4k]
-  std::set<uint32_t> minimap_;                          // [[[InterfacePtrAddr] + 0x24]]
-  std::set<uint32_t> music_;                            // [[MusicVolumeAddr] + 0xc]
-  std::set<uint32_t> effects_;                          // [SfxVolumeAddr]
-  std::set<std::pair<uint32_t, uint32_t>> dialogue_;    // [DialogueAddr], its length
-  std::set<uint32_t> story_;                            // [StoryFlagsAddr]
-  std::set<std::pair<uint32_t, uint32_t>> inventory_;   // begin, end
-  std::set<std::pair<uint32_t, uint32_t>> compendium_;  // begin, end
+  struct Root {
+    uint32_t now = 0;
+    std::optional<uint32_t> kept;
+    std::vector<uint32_t> values() const {
+      std::vector<uint32_t> all = {now};
+      if (kept && *kept != now) {
+        all.push_back(*kept);
+      }
+      return all;
+    }
+  };
+  Root battle_;                               // [[BattleAddr] + 0x10], units and the game's tables
+  Root experience_;                           // the same, as the attribute refresh keeps it
+  Root actions_;                              // [[BattleAddr] + 0x0c]
+  std::array<Root, 5> levels_;                // the members' levels
+  Root leaderSlot_;                           // [BattleAddr - 12]
+  Root leaderIndex_;                          // [LeaderIndexAddr]
+  Root interface_;                            // [InterfacePtrAddr]
+  Root wheel_;                                // [[InterfacePtrAddr] + 0x4a8]
+  std::array<Root, 6> wheelEntries_;          // [[wheel + 0x24] + 4k]
+  Root minimap_;                              // [[[InterfacePtrAddr] + 0x24]]
+  Root music_;                                // [[MusicVolumeAddr] + 0xc]
+  Root effects_;                              // [SfxVolumeAddr]
+  Root story_;                                // [StoryFlagsAddr]
+  std::pair<uint32_t, uint32_t> inventory_;   // begin, end
+  std::pair<uint32_t, uint32_t> compendium_;  // begin, end
+  // The dialogue text and the length the game gave for it, whenever they were read: the
+  // text box keeps what was read until the player saves it.
+  std::set<std::pair<uint32_t, uint32_t>> dialogue_;
 };
 
 // The top-level group boxes of the pages, each of which has a write map.
