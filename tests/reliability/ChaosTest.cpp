@@ -379,6 +379,7 @@ QString RandomEntry(std::mt19937_64& random) {
 struct Stats {
   std::map<QString, int> actionsByKind;
   uint64_t bytesChanged = 0;
+  std::map<QString, uint64_t> bytesChangedBy;  // by page group, or by kind of action
   uint64_t writesOutside = 0;
   size_t largestAllocation = 0;
   QString largestAllocationAction;
@@ -779,6 +780,7 @@ void ChaosTest::hostileMemoryNeverCrashesHangsOrWritesOutsideItsFields() {
     bool fieldsBuilt = false;
     memory.ForEachChange([&](uint32_t address, std::byte before, std::byte after) {
       ++stats.bytesChanged;
+      ++stats.bytesChangedBy[groups.size() == 1 ? groups.front() : kind];
       if (!fieldsBuilt) {
         for (const QString& group : groups) {
           const std::vector<Field> fields = seen.FieldsOf(group.toStdString());
@@ -825,6 +827,11 @@ void ChaosTest::hostileMemoryNeverCrashesHangsOrWritesOutsideItsFields() {
   qInfo().noquote() << QString("bytes changed by actions %1, outside the allowed fields %2")
                            .arg(stats.bytesChanged)
                            .arg(stats.writesOutside);
+  QStringList changedBy;
+  for (const auto& [by, count] : stats.bytesChangedBy) {
+    changedBy << QString("%1 %2").arg(by).arg(count);
+  }
+  qInfo().noquote() << "bytes changed by:" << changedBy.join(", ");
   qInfo().noquote() << QString("largest allocation %1 bytes (%2); messages closed %3")
                            .arg(stats.largestAllocation)
                            .arg(stats.largestAllocationAction)
@@ -832,11 +839,12 @@ void ChaosTest::hostileMemoryNeverCrashesHangsOrWritesOutsideItsFields() {
   for (const QString& fault : faults) {
     qWarning().noquote() << fault;
   }
+  const QString replay = QString("CHAOS_SEED=%1 replays this run\n").arg(seed);
   QVERIFY2(stats.largestAllocation <= kAllocationBound,
-           qPrintable(QString("allocation of %1 bytes in %2")
-                          .arg(stats.largestAllocation)
-                          .arg(stats.largestAllocationAction)));
-  QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+           qPrintable(replay + QString("allocation of %1 bytes in %2")
+                                   .arg(stats.largestAllocation)
+                                   .arg(stats.largestAllocationAction)));
+  QVERIFY2(faults.isEmpty(), qPrintable(replay + faults.join('\n')));
 }
 
 }  // namespace
