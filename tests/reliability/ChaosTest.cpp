@@ -541,9 +541,12 @@ void ChaosTest::hostileMemoryNeverCrashesHangsOrWritesOutsideItsFields() {
       }
     }
   }
-  QStringList everyGroup;
-  for (const std::string& name : chaos::GroupNames()) {
-    everyGroup << QString::fromStdString(name);
+  // The groups of the controls a hotkey clicked: a press may write what a click of its
+  // bound control writes.
+  QStringList clickedGroups;
+  for (QAbstractButton* button : buttons) {
+    QObject::connect(button, &QAbstractButton::clicked, button,
+                     [&clickedGroups, button] { clickedGroups << GroupOf(button); });
   }
 
   const auto parkTimers = [&] {
@@ -737,7 +740,7 @@ void ChaosTest::hostileMemoryNeverCrashesHangsOrWritesOutsideItsFields() {
         const HotkeyRecord record = *live[pick(live.size())];
         kind = "hotkey";
         name = QString("key %1 modifiers %2").arg(record.key).arg(record.modifiers);
-        groups = everyGroup;
+        // The groups are those of the controls the press clicks, known once it ran.
         act = [&h, record] {
           std::vector<int> keys = {record.key};
           static constexpr std::pair<int32_t, int> kModifierKeys[] = {
@@ -760,13 +763,18 @@ void ChaosTest::hostileMemoryNeverCrashesHangsOrWritesOutsideItsFields() {
       }
     }
     ++stats.actionsByKind[kind];
-    const QString action =
-        QString("tick %1: %2 %3 [%4]").arg(tick).arg(kind, name, groups.join(','));
+    QString action = QString("tick %1: %2 %3 [%4]").arg(tick).arg(kind, name, groups.join(','));
 
     gLargestAllocation = 0;
     watchdog.Begin(action);
     gMeasuring = true;
+    clickedGroups.clear();
     act();
+    if (kind == "hotkey") {
+      clickedGroups.removeDuplicates();
+      groups = clickedGroups;
+      action += " clicked in [" + groups.join(',') + "]";
+    }
     gMeasuring = false;
     watchdog.End();
     if (gLargestAllocation > stats.largestAllocation) {
