@@ -383,6 +383,8 @@ struct Stats {
   uint64_t writesOutside = 0;
   size_t largestAllocation = 0;
   QString largestAllocationAction;
+  double longestActionSeconds = 0;
+  QString longestAction;
 };
 
 class ChaosTest : public QObject {
@@ -769,7 +771,10 @@ void ChaosTest::hostileMemoryNeverCrashesHangsOrWritesOutsideItsFields() {
     watchdog.Begin(action);
     gMeasuring = true;
     clickedGroups.clear();
+    const auto actionStarted = std::chrono::steady_clock::now();
     act();
+    const double actionSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - actionStarted).count();
     if (kind == "hotkey") {
       clickedGroups.removeDuplicates();
       groups = clickedGroups;
@@ -777,6 +782,10 @@ void ChaosTest::hostileMemoryNeverCrashesHangsOrWritesOutsideItsFields() {
     }
     gMeasuring = false;
     watchdog.End();
+    if (actionSeconds > stats.longestActionSeconds) {
+      stats.longestActionSeconds = actionSeconds;
+      stats.longestAction = action;
+    }
     if (gLargestAllocation > stats.largestAllocation) {
       stats.largestAllocation = gLargestAllocation;
       stats.largestAllocationAction = action;
@@ -844,6 +853,9 @@ void ChaosTest::hostileMemoryNeverCrashesHangsOrWritesOutsideItsFields() {
                            .arg(stats.largestAllocation)
                            .arg(stats.largestAllocationAction)
                            .arg(h.dialogsClosed);
+  qInfo().noquote() << QString("longest action %1 s (%2)")
+                           .arg(stats.longestActionSeconds, 0, 'f', 2)
+                           .arg(stats.longestAction);
   for (const QString& fault : faults) {
     qWarning().noquote() << fault;
   }
