@@ -229,6 +229,9 @@ class HostileMemory {
         }
       }
     }
+    if (Pick(2) == 0) {
+      LeadChainIntoMemory();
+    }
     if (Pick(8) == 0) {
       WriteEndlessText();
     }
@@ -310,6 +313,65 @@ class HostileMemory {
           word |= static_cast<uint32_t>(1 + Pick(255)) << (8 * i);
         }
         return word;
+      }
+    }
+  }
+
+  // A heap address with room behind it for the largest record a chain leads to.
+  uint32_t HeapPointer() { return 0x2000000 + static_cast<uint32_t>(Pick(0x2F0000 / 4)) * 4; }
+
+  // Points one of the game's pointer chains into mapped memory, so that the handlers behind
+  // it read and write noise instead of failing on an unmapped address.
+  void LeadChainIntoMemory() {
+    switch (Pick(9)) {
+      case 0: {  // the battle object, its unit and action arrays and the game's tables
+        const uint32_t battle = HeapPointer();
+        SetWord(0xC01CE8, battle);
+        SetWord(battle + 0x10, HeapPointer());
+        SetWord(battle + 0xc, HeapPointer());
+        break;
+      }
+      case 1:
+        SetWord(0xC01CDC, HeapPointer());  // the leader slot
+        SetWord(0xC1C2FC,
+                static_cast<uint32_t>(Pick(7)));  // the leader index, now and then too big
+        break;
+      case 2: {  // the interface object, the wheel and its entries, the minimap
+        const uint32_t interface = HeapPointer();
+        const uint32_t wheel = HeapPointer();
+        const uint32_t entries = HeapPointer();
+        const uint32_t minimap = HeapPointer();
+        SetWord(0xF7D718, interface);
+        SetWord(interface + 0x4a8, wheel);
+        SetWord(wheel + 0x24, entries);
+        for (uint32_t k = 0; k < 6; ++k) {
+          SetWord(entries + 4 * k, HeapPointer());
+        }
+        SetWord(interface + 0x24, minimap);
+        SetWord(minimap, HeapPointer());
+        break;
+      }
+      case 3:  // the dialogue text and its length
+        SetWord(0xF7B074, HeapPointer());
+        SetWord(0xF7B078, static_cast<uint32_t>(Pick(300)));
+        break;
+      case 4:
+        SetWord(0xF72BF0, HeapPointer());  // the story block
+        break;
+      case 5: {  // the volume objects
+        const uint32_t music = HeapPointer();
+        SetWord(0x21152C14, music);
+        SetWord(music + 0xc, HeapPointer());
+        SetWord(0x21AE348, HeapPointer());
+        break;
+      }
+      default: {  // the inventory or the compendium: a few entries, none, or an end before
+                  // the beginning
+        const uint32_t pointers = Pick(2) ? 0xC10CC4 : 0xC10CB4;
+        const uint32_t begin = HeapPointer();
+        SetWord(pointers, begin);
+        SetWord(pointers + 4, Pick(4) ? begin + static_cast<uint32_t>(Pick(40)) * 12 : begin - 12);
+        break;
       }
     }
   }
@@ -464,6 +526,8 @@ QString GroupOf(const QObject* object) {
 void ChaosTest::hostileMemoryNeverCrashesHangsOrWritesOutsideItsFields() {
   const uint64_t seed = EnvNumber("CHAOS_SEED", std::random_device{}());
   const uint64_t ticks = EnvNumber("CHAOS_TICKS", 10000);
+  // CHAOS_TRACE=N lists the reads and writes of tick N, to follow a failure of a replay.
+  const uint64_t traceTick = EnvNumber("CHAOS_TRACE", ~uint64_t{0});
   qInfo().noquote()
       << QString("chaos seed %1 (CHAOS_SEED=%1 replays it), %2 ticks").arg(seed).arg(ticks);
 
@@ -771,8 +835,12 @@ void ChaosTest::hostileMemoryNeverCrashesHangsOrWritesOutsideItsFields() {
     watchdog.Begin(action);
     gMeasuring = true;
     clickedGroups.clear();
+    const bool traced = tick == traceTick;
+    h.fakes.memory->RecordTransfers(traced);
     const auto actionStarted = std::chrono::steady_clock::now();
     act();
+    // Work the action posted (an editor closed later, a queued click) is part of it.
+    QCoreApplication::processEvents();
     const double actionSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - actionStarted).count();
     if (kind == "hotkey") {
@@ -782,6 +850,16 @@ void ChaosTest::hostileMemoryNeverCrashesHangsOrWritesOutsideItsFields() {
     }
     gMeasuring = false;
     watchdog.End();
+    if (traced) {
+      qInfo().noquote() << "trace of" << action;
+      for (const auto& transfer : h.fakes.memory->transfers()) {
+        qInfo().noquote() << QString("  %1 0x%2 %3 bytes")
+                                 .arg(transfer.write ? "write" : "read ")
+                                 .arg(transfer.address, 0, 16)
+                                 .arg(transfer.size);
+      }
+      h.fakes.memory->ClearTransfers();
+    }
     if (actionSeconds > stats.longestActionSeconds) {
       stats.longestActionSeconds = actionSeconds;
       stats.longestAction = action;
