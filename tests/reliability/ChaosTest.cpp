@@ -550,13 +550,9 @@ void ChaosTest::hostileMemoryNeverCrashesHangsOrWritesOutsideItsFields() {
 
   // What the actions are drawn from.
   RefreshTimers& refresh = h.context.refreshTimers;
-  const std::vector<std::pair<FormTimer*, QStringList>> refreshTimers = {
-      {&refresh.attributes(), {"分组框6", "分组框5", "分组框9", "分组框38"}},
-      {&refresh.roster(), {"分组框13", "分组框17", "分组框1"}},
-      {&refresh.battle(), {"分组框7"}},
-      {&refresh.titles(), {"分组框12"}},
-      {&refresh.misc(), {"分组框38"}},
-  };
+  const std::vector<FormTimer*> refreshTimers = {&refresh.attributes(), &refresh.roster(),
+                                                 &refresh.battle(), &refresh.titles(),
+                                                 &refresh.misc()};
   std::vector<FormTimer*> lockTimers;
   for (FormTimer* timer : h.window.findChildren<FormTimer*>()) {
     if (timer != &h.window.attachTimer()) {
@@ -621,7 +617,7 @@ void ChaosTest::hostileMemoryNeverCrashesHangsOrWritesOutsideItsFields() {
         timer->setPeriod(kParkedPeriodMs);
       }
     }
-    for (const auto& [timer, groups] : refreshTimers) {
+    for (FormTimer* timer : refreshTimers) {
       if (timer->isRunning()) {
         timer->setPeriod(kParkedPeriodMs);
       }
@@ -648,10 +644,10 @@ void ChaosTest::hostileMemoryNeverCrashesHangsOrWritesOutsideItsFields() {
     std::optional<Capture> keeps;
     switch (pick(12)) {
       case 0: {
-        const auto& [timer, timerGroups] = refreshTimers[pick(refreshTimers.size())];
+        FormTimer* timer = refreshTimers[pick(refreshTimers.size())];
         kind = "refresh tick";
         name = timer->objectName();
-        groups = timerGroups;
+        // Showing a value never writes it: a refresh tick writes nothing.
         act = [timer] { emit timer->ticked(); };
         if (timer == &refresh.attributes()) {
           keeps = Capture::AttributeRefresh;
@@ -740,9 +736,21 @@ void ChaosTest::hostileMemoryNeverCrashesHangsOrWritesOutsideItsFields() {
           view->setCurrentIndex(view->model()->index(row, column));
           if (grid && grid->item(row, column)) {
             grid->editItem(grid->item(row, column));
-            if (auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget())) {
-              editor->setText(text);
-              QTest::keyClick(editor, Qt::Key_Return);
+            // The cell's editor, whether or not it has the focus: an editor left open would
+            // write when some later action takes the focus from it.
+            for (QLineEdit* editor : grid->viewport()->findChildren<QLineEdit*>()) {
+              if (editor->isVisible()) {
+                editor->setText(text);
+                QTest::keyClick(editor, Qt::Key_Return);
+                break;
+              }
+            }
+            // Enter opens the cell below, as a spreadsheet does; the player leaves it.
+            QCoreApplication::processEvents();
+            for (QLineEdit* editor : grid->viewport()->findChildren<QLineEdit*>()) {
+              if (editor->isVisible()) {
+                QTest::keyClick(editor, Qt::Key_Escape);
+              }
             }
           }
         };
@@ -759,15 +767,14 @@ void ChaosTest::hostileMemoryNeverCrashesHangsOrWritesOutsideItsFields() {
           groups << GroupOf(slider);
           act = [slider, value] { slider->setValue(value); };
         } else {
+          // The page left may finish an edit (its boxes lose the focus); the page shown may
+          // load its data on a first visit.
+          const int from = h.window.pages().currentIndex();
+          const int to = page == from ? (page + 1) % h.window.pages().count() : page;
           kind = "page change";
-          name = h.window.pages().tabText(page);
-          groups = groupsOfPage[static_cast<size_t>(page)];
-          act = [&h, page] {
-            h.window.pages().setCurrentIndex(page == h.window.pages().currentIndex()
-                                                 ? (page + 1) % h.window.pages().count()
-                                                 : page);
-          };
-          groups += groupsOfPage[static_cast<size_t>((page + 1) % h.window.pages().count())];
+          name = h.window.pages().tabText(from) + " to " + h.window.pages().tabText(to);
+          groups = groupsOfPage[static_cast<size_t>(from)] + groupsOfPage[static_cast<size_t>(to)];
+          act = [&h, to] { h.window.pages().setCurrentIndex(to); };
         }
         break;
       }
