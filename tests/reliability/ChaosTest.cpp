@@ -672,6 +672,9 @@ void ChaosTest::hostileMemoryNeverCrashesHangsOrWritesOutsideItsFields() {
         kind = qobject_cast<QCheckBox*>(button) ? "check box click" : "button click";
         name = button->objectName() + " \"" + button->text() + "\"";
         groups << GroupOf(button);
+        if (button->objectName() == QStringLiteral("超级按钮82") && button->isEnabled()) {
+          keeps = Capture::DialogueRead;  // the dialogue shown for editing
+        }
         act = [button] {
           if (button->isEnabled()) {
             button->click();

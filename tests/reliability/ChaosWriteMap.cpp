@@ -1,5 +1,7 @@
 #include "tests/reliability/ChaosWriteMap.h"
 
+#include <algorithm>
+
 namespace vellmora::chaos {
 
 namespace {
@@ -117,7 +119,8 @@ void SeenPointers::Observe(const WordReader& read) {
   minimap_.now = word(word(interface_.now + 0x24));
   music_.now = word(word(kMusicVolume) + 0xc);
   effects_.now = word(kEffectsVolume);
-  dialogue_.insert({word(kDialogue), word(kDialogue + 4)});
+  dialogueText_.now = word(kDialogue);
+  dialogueLength_.now = word(kDialogue + 4);
   story_.now = word(kStoryFlags);
   inventory_ = {word(kInventoryPointers), word(kInventoryPointers + 4)};
   compendium_ = {word(kCompendiumPointers), word(kCompendiumPointers + 4)};
@@ -138,6 +141,10 @@ void SeenPointers::Kept(Capture capture) {
       break;
     case Capture::Attach:
       keep(leaderSlot_);
+      break;
+    case Capture::DialogueRead:
+      keep(dialogueText_);
+      keep(dialogueLength_);
       break;
   }
 }
@@ -295,9 +302,14 @@ std::vector<Field> SeenPointers::FieldsOf(const std::string& group) const {
       out.push_back({minimap + 0x3c0, 16});
       out.push_back({minimap + 0x3e8, 4});
     }
-    // The dialogue text, within the length the game gave for it, and its NUL.
-    for (const auto& [text, length] : dialogue_) {
-      out.push_back({text, length + 1 == 0 ? length : length + 1});
+    // The dialogue text, within the length the game gave for it (a text read from the game
+    // is at most 64 KiB long), and its NUL.
+    uint32_t length = 0;
+    for (uint32_t value : dialogueLength_.values()) {
+      length = std::max(length, std::min<uint32_t>(value, 0x10000));
+    }
+    for (uint32_t text : dialogueText_.values()) {
+      out.push_back({text, length + 1});
     }
   } else if (group == "分组框34" || group == "分组框1") {  // role constants, mini-games
     out.push_back({kRoleConstants, 4, 0x24, 24});

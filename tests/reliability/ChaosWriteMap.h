@@ -9,7 +9,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,6 +33,7 @@ enum class Capture {
   AttributeRefresh,  // member level's experience entry and the leader's actor
   BattleRefresh,     // the selected battle unit
   Attach,            // the leader slot
+  DialogueRead,      // the dialogue text and its length, shown for the player to edit
 };
 
 // The values of the pointer words the tool follows: as they stand before an action (handlers
@@ -74,9 +74,8 @@ class SeenPointers {
   Root story_;                                // [StoryFlagsAddr]
   std::pair<uint32_t, uint32_t> inventory_;   // begin, end
   std::pair<uint32_t, uint32_t> compendium_;  // begin, end
-  // The dialogue text and the length the game gave for it, whenever they were read: the
-  // text box keeps what was read until the player saves it.
-  std::set<std::pair<uint32_t, uint32_t>> dialogue_;
+  Root dialogueText_;                         // [DialogueAddr]
+  Root dialogueLength_;                       // [DialogueAddr + 4]
 };
 
 // The top-level group boxes of the pages, each of which has a write map.
