@@ -24,6 +24,17 @@ bool FakeProcessMemory::HasProcess(int32_t pid) const {
   return processes_.contains(pid);
 }
 
+void FakeProcessMemory::ForEachRegion(
+    int32_t pid, const std::function<void(uint32_t base, std::span<std::byte> bytes)>& visit) {
+  const auto process = processes_.find(pid);
+  if (process == processes_.end()) {
+    return;
+  }
+  for (auto& [base, region] : process->second.regions) {
+    visit(base, region.bytes);
+  }
+}
+
 const FakeProcessMemory::Process* FakeProcessMemory::FindProcess(int32_t pid) const {
   const auto it = processes_.find(pid);
   return it == processes_.end() ? nullptr : &it->second;
@@ -54,7 +65,9 @@ bool FakeProcessMemory::Peek(int32_t pid, uint32_t address, std::span<std::byte>
 }
 
 TransferResult FakeProcessMemory::Read(int32_t pid, uint32_t address, std::span<std::byte> out) {
-  transfers_.push_back({false, address, out.size()});
+  if (recordTransfers_) {
+    transfers_.push_back({false, address, out.size()});
+  }
   const Process* process = FindProcess(pid);
   if (!process) {
     return TransferResult::Failure(ESRCH);
@@ -67,7 +80,9 @@ TransferResult FakeProcessMemory::Read(int32_t pid, uint32_t address, std::span<
 
 TransferResult FakeProcessMemory::Write(int32_t pid, uint32_t address,
                                         std::span<const std::byte> in) {
-  transfers_.push_back({true, address, in.size()});
+  if (recordTransfers_) {
+    transfers_.push_back({true, address, in.size()});
+  }
   const Process* process = FindProcess(pid);
   if (!process) {
     return TransferResult::Failure(ESRCH);

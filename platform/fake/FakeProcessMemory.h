@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -31,6 +32,13 @@ class FakeProcessMemory final : public ProcessMemory {
   };
   const std::vector<Transfer>& transfers() const { return transfers_; }
   void ClearTransfers() { transfers_.clear(); }
+  // A long run that never looks at the transfers keeps none, so the log does not grow.
+  void RecordTransfers(bool record) { recordTransfers_ = record; }
+
+  // Every region of `pid`, lowest first, with its bytes open to the caller: a test
+  // compares whole memory before and after an action, or rewrites it in bulk.
+  void ForEachRegion(int32_t pid,
+                     const std::function<void(uint32_t base, std::span<std::byte> bytes)>& visit);
 
   TransferResult Read(int32_t pid, uint32_t address, std::span<std::byte> out) override;
   TransferResult Write(int32_t pid, uint32_t address, std::span<const std::byte> in) override;
@@ -65,6 +73,7 @@ class FakeProcessMemory final : public ProcessMemory {
 
   std::map<int32_t, Process> processes_;
   std::vector<Transfer> transfers_;
+  bool recordTransfers_ = true;
 };
 
 }  // namespace vellmora
