@@ -47,13 +47,33 @@ namespace {
 std::atomic<bool> gMeasuring{false};
 std::atomic<size_t> gLargestAllocation{0};
 
-void* Allocate(size_t size) {
+void Record(size_t size) {
   if (gMeasuring.load(std::memory_order_relaxed)) {
     size_t largest = gLargestAllocation.load(std::memory_order_relaxed);
     while (size > largest &&
            !gLargestAllocation.compare_exchange_weak(largest, size, std::memory_order_relaxed)) {
     }
   }
+}
+}  // namespace
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// Under a sanitizer its allocator serves every allocation and calls a hook for each: operator
+// new stays the sanitizer's, which follows how memory passes between threads.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t),
+                                                         void (*)(const volatile void*));
+namespace {
+void OnAllocation(const volatile void*, size_t size) {
+  Record(size);
+}
+void OnRelease(const volatile void*) {}
+[[maybe_unused]] const int gHooksInstalled =
+    __sanitizer_install_malloc_and_free_hooks(OnAllocation, OnRelease);
+}  // namespace
+#else
+namespace {
+void* Allocate(size_t size) {
+  Record(size);
   if (void* block = std::malloc(size == 0 ? 1 : size)) {
     return block;
   }
@@ -93,6 +113,7 @@ void operator delete(void* block, size_t) noexcept {
 void operator delete[](void* block, size_t) noexcept {
   std::free(block);
 }
+#endif
 
 namespace vellmora {
 
