@@ -67,6 +67,7 @@ int64_t X11ResourcesOfThisProcess() {
     if (XResQueryClientIds(display, 1, &every, &count, &ids) == Success) {
       total = 0;
       for (long i = 0; i < count; ++i) {
+        const auto& [clientId, idLength, idValue] = ids[i];
         const pid_t pid = XResGetClientPid(&ids[i]);
         if (pid != getpid()) {
           continue;
@@ -74,7 +75,7 @@ int64_t X11ResourcesOfThisProcess() {
         int types = 0;
         XResType* kinds = nullptr;
         // Unlike XResQueryClientIds, this call returns non-zero on success.
-        if (XResQueryClientResources(display, ids[i].spec.client, &types, &kinds) != 0) {
+        if (XResQueryClientResources(display, clientId.client, &types, &kinds) != 0) {
           for (int k = 0; k < types; ++k) {
             total += kinds[k].count;
           }
