@@ -26,24 +26,27 @@ bool Battle::InBattle() const {
   return IsInBattle(context_.memory, context_.session);
 }
 
+uint32_t Battle::BattleObject() const {
+  return static_cast<uint32_t>(ReadInt32(context_.session.addresses.BattleAddr));
+}
+
+uint32_t Battle::ArrayBehind(uint32_t battleObject, uint32_t pointerField,
+                             uint32_t arrayOffset) const {
+  return static_cast<uint32_t>(ReadInt32(battleObject + pointerField)) + arrayOffset;
+}
+
 uint32_t Battle::UnitArrayAddr() const {
-  const uint32_t battleObject =
-      static_cast<uint32_t>(ReadInt32(context_.session.addresses.BattleAddr));
-  return static_cast<uint32_t>(ReadInt32(battleObject + kUnitArrayPointer)) + kUnitArrayOffset;
+  return ArrayBehind(BattleObject(), kUnitArrayPointer, kUnitArrayOffset);
 }
 
 uint32_t Battle::ActionArrayAddr() const {
-  const uint32_t battleObject =
-      static_cast<uint32_t>(ReadInt32(context_.session.addresses.BattleAddr));
-  return static_cast<uint32_t>(ReadInt32(battleObject + kActionArrayPointer)) + kActionArrayOffset;
+  return ArrayBehind(BattleObject(), kActionArrayPointer, kActionArrayOffset);
 }
 
 Battle::Arrays Battle::UnitAndActionArrays() const {
-  const uint32_t battleObject =
-      static_cast<uint32_t>(ReadInt32(context_.session.addresses.BattleAddr));
-  return {
-      static_cast<uint32_t>(ReadInt32(battleObject + kUnitArrayPointer)) + kUnitArrayOffset,
-      static_cast<uint32_t>(ReadInt32(battleObject + kActionArrayPointer)) + kActionArrayOffset};
+  const uint32_t battleObject = BattleObject();
+  return {ArrayBehind(battleObject, kUnitArrayPointer, kUnitArrayOffset),
+          ArrayBehind(battleObject, kActionArrayPointer, kActionArrayOffset)};
 }
 
 uint32_t Battle::UnitAddr(uint32_t unitArray, int slot) const {

@@ -104,6 +104,10 @@ class Battle {
   void WriteInt32(uint32_t address, int64_t value) const;
 
  private:
+  // The battle object the game points to, and an array found through one of its pointer
+  // fields.
+  uint32_t BattleObject() const;
+  uint32_t ArrayBehind(uint32_t battleObject, uint32_t pointerField, uint32_t arrayOffset) const;
   // A status whose flag byte is `from` gets `to`, and `turns` on its counter.
   struct StatusChange {
     uint8_t from;
