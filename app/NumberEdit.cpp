@@ -13,7 +13,8 @@ NumberEdit::NumberEdit(const QString& objectName, QWidget* parent) : QLineEdit(p
 }
 
 void NumberEdit::ShowText(const QString& text) {
-  if (hasFocus() && isModified()) {
+  // The cheap test first: every refresh asks this of each box it fills.
+  if (isModified() && hasFocus()) {
     return;
   }
   if (this->text() != text) {

@@ -4,6 +4,7 @@
 
 #include "app/AppContext.h"
 #include "app/PartyMembers.h"
+#include "core/FieldBatch.h"
 
 namespace vellmora::battle {
 
@@ -30,23 +31,25 @@ uint32_t Battle::BattleObject() const {
   return static_cast<uint32_t>(ReadInt32(context_.session.addresses.BattleAddr));
 }
 
-uint32_t Battle::ArrayBehind(uint32_t battleObject, uint32_t pointerField,
-                             uint32_t arrayOffset) const {
-  return static_cast<uint32_t>(ReadInt32(battleObject + pointerField)) + arrayOffset;
+Battle::Arrays Battle::UnitAndActionArrays() const {
+  const uint32_t battleObject = BattleObject();
+  // The two pointer fields lie side by side: one transfer for both.
+  FieldBatch pointers(context_.memory, context_.session.TargetPid);
+  pointers.Add(battleObject + kActionArrayPointer, kUnitArrayPointer + 4 - kActionArrayPointer);
+  pointers.Read();
+  const auto arrayBehind = [&](uint32_t pointerField, uint32_t arrayOffset) {
+    return static_cast<uint32_t>(pointers.ReadInt32(battleObject + pointerField)) + arrayOffset;
+  };
+  return {arrayBehind(kUnitArrayPointer, kUnitArrayOffset),
+          arrayBehind(kActionArrayPointer, kActionArrayOffset)};
 }
 
 uint32_t Battle::UnitArrayAddr() const {
-  return ArrayBehind(BattleObject(), kUnitArrayPointer, kUnitArrayOffset);
+  return UnitAndActionArrays().units;
 }
 
 uint32_t Battle::ActionArrayAddr() const {
-  return ArrayBehind(BattleObject(), kActionArrayPointer, kActionArrayOffset);
-}
-
-Battle::Arrays Battle::UnitAndActionArrays() const {
-  const uint32_t battleObject = BattleObject();
-  return {ArrayBehind(battleObject, kUnitArrayPointer, kUnitArrayOffset),
-          ArrayBehind(battleObject, kActionArrayPointer, kActionArrayOffset)};
+  return UnitAndActionArrays().actions;
 }
 
 uint32_t Battle::UnitAddr(uint32_t unitArray, int slot) const {
@@ -57,54 +60,46 @@ std::vector<int> Battle::PartySlots(const QComboBox& unitChooser, bool wholePart
   return LockedMembers(context_.memory, context_.session, unitChooser.currentIndex(), wholeParty);
 }
 
-bool Battle::IsLiving(uint32_t unit) const {
-  return ReadInt32(unit + kVitals) > 0;
-}
-
-void Battle::Grant(uint32_t unit, int status, int64_t turns) const {
-  GrantAll(unit, std::span(&status, 1), turns);
-}
-
-void Battle::Clear(uint32_t unit, int status) const {
-  ClearAll(unit, std::span(&status, 1));
-}
-
-std::optional<std::array<uint8_t, kStatusCount>> Battle::StatusFlags(uint32_t unit) const {
-  std::array<uint8_t, kStatusCount> flags{};
-  if (!context_.memory.ReadBytes(context_.session.TargetPid, unit + kStatusFlags,
-                                 std::as_writable_bytes(std::span(flags)))) {
-    return std::nullopt;
+std::vector<uint32_t> Battle::Living(std::span<const uint32_t> units) const {
+  FieldBatch jing(context_.memory, context_.session.TargetPid);
+  for (uint32_t unit : units) {
+    jing.Add(unit + kVitals, 4);
   }
-  return flags;
-}
-
-uint8_t Battle::StatusFlag(uint32_t unit, int status,
-                           const std::optional<std::array<uint8_t, kStatusCount>>& flags) const {
-  if (flags && status >= 0 && status < kStatusCount) {
-    return (*flags)[static_cast<size_t>(status)];
+  jing.Read();
+  std::vector<uint32_t> living;
+  for (uint32_t unit : units) {
+    if (jing.ReadInt32(unit + kVitals) > 0) {
+      living.push_back(unit);
+    }
   }
-  return context_.memory.ReadByte(context_.session.TargetPid,
-                                  unit + kStatusFlags + static_cast<uint32_t>(status));
+  return living;
 }
 
-void Battle::GrantAll(uint32_t unit, std::span<const int> statuses, int64_t turns) const {
-  SetStatuses(unit, statuses, {0, 1, turns});
+void Battle::GrantAll(std::span<const uint32_t> units, std::span<const int> statuses,
+                      int64_t turns) const {
+  SetStatuses(units, statuses, {0, 1, turns});
 }
 
-void Battle::ClearAll(uint32_t unit, std::span<const int> statuses) const {
-  SetStatuses(unit, statuses, {1, 0, 0});
+void Battle::ClearAll(std::span<const uint32_t> units, std::span<const int> statuses) const {
+  SetStatuses(units, statuses, {1, 0, 0});
 }
 
-void Battle::SetStatuses(uint32_t unit, std::span<const int> statuses,
+void Battle::SetStatuses(std::span<const uint32_t> units, std::span<const int> statuses,
                          const StatusChange& change) const {
   const int32_t pid = context_.session.TargetPid;
-  const auto flags = StatusFlags(unit);
-  for (int status : statuses) {
-    if (StatusFlag(unit, status, flags) == change.from) {
-      context_.memory.WriteByte(pid, unit + kStatusFlags + static_cast<uint32_t>(status),
-                                change.to);
-      context_.memory.WriteInt16(pid, unit + kStatusCounters + 2 * static_cast<uint32_t>(status),
-                                 change.turns);
+  FieldBatch flags(context_.memory, pid);
+  for (uint32_t unit : units) {
+    flags.Add(unit + kStatusFlags, kStatusCount);
+  }
+  flags.Read();
+  for (uint32_t unit : units) {
+    for (int status : statuses) {
+      const uint32_t flag = unit + kStatusFlags + static_cast<uint32_t>(status);
+      if (flags.ReadByte(flag) == change.from) {
+        context_.memory.WriteByte(pid, flag, change.to);
+        context_.memory.WriteInt16(pid, unit + kStatusCounters + 2 * static_cast<uint32_t>(status),
+                                   change.turns);
+      }
     }
   }
 }

@@ -74,7 +74,8 @@ class Battle {
 
   uint32_t UnitArrayAddr() const;
   uint32_t ActionArrayAddr() const;
-  // Both arrays from one read of the battle pointer, for the locks that walk the units.
+  // Both arrays from one read of the battle pointer and one of the two pointer fields behind
+  // it (UnitArrayAddr and ActionArrayAddr take the same reads).
   struct Arrays {
     uint32_t units = 0;
     uint32_t actions = 0;
@@ -88,37 +89,32 @@ class Battle {
   // The party slots an operation acts on: all five when `wholeParty`, else the selected unit
   // when it is a party slot, else slot 0; members outside the active party are left out.
   std::vector<int> PartySlots(const QComboBox& unitChooser, bool wholeParty) const;
-  // An enemy slot counts as living while its 精 is above 0.
-  bool IsLiving(uint32_t unit) const;
+  // The units among `units` that are living (an enemy slot counts as living while its 精 is
+  // above 0), their 精 read in one transfer.
+  std::vector<uint32_t> Living(std::span<const uint32_t> units) const;
 
-  // Turns status `status` on with `turns` on its counter if its flag byte is 0.
-  void Grant(uint32_t unit, int status, int64_t turns) const;
-  // Turns status `status` off if its flag byte is exactly 1.
-  void Clear(uint32_t unit, int status) const;
-  // Grant and Clear for several statuses of one unit, its flag bytes read in one transfer
-  // (byte by byte when they cannot be read whole): the status locks tick twice a second.
-  void GrantAll(uint32_t unit, std::span<const int> statuses, int64_t turns) const;
-  void ClearAll(uint32_t unit, std::span<const int> statuses) const;
+  // On each of `units`: turns status after status on, with `turns` on its counter, where its
+  // flag byte is 0 (GrantAll), or off where its flag byte is exactly 1 (ClearAll). The units'
+  // flag bytes are read in one transfer (the status locks tick twice a second); a unit whose
+  // flags cannot be read so is read byte by byte.
+  void GrantAll(std::span<const uint32_t> units, std::span<const int> statuses,
+                int64_t turns) const;
+  void ClearAll(std::span<const uint32_t> units, std::span<const int> statuses) const;
 
   int32_t ReadInt32(uint32_t address) const;
   void WriteInt32(uint32_t address, int64_t value) const;
 
  private:
-  // The battle object the game points to, and an array found through one of its pointer
-  // fields.
+  // The battle object the game points to.
   uint32_t BattleObject() const;
-  uint32_t ArrayBehind(uint32_t battleObject, uint32_t pointerField, uint32_t arrayOffset) const;
   // A status whose flag byte is `from` gets `to`, and `turns` on its counter.
   struct StatusChange {
     uint8_t from;
     uint8_t to;
     int64_t turns;
   };
-  void SetStatuses(uint32_t unit, std::span<const int> statuses, const StatusChange& change) const;
-  // The unit's status flag bytes, or nothing when they cannot be read in one transfer.
-  std::optional<std::array<uint8_t, kStatusCount>> StatusFlags(uint32_t unit) const;
-  uint8_t StatusFlag(uint32_t unit, int status,
-                     const std::optional<std::array<uint8_t, kStatusCount>>& flags) const;
+  void SetStatuses(std::span<const uint32_t> units, std::span<const int> statuses,
+                   const StatusChange& change) const;
 
   AppContext& context_;
 };

@@ -17,6 +17,7 @@
 #include "app/PartyMembers.h"
 #include "battle/PartyBattleGroup.h"
 #include "battle/QuickOperationsGroup.h"
+#include "core/FieldBatch.h"
 #include "core/FormTimer.h"
 
 namespace vellmora {
@@ -151,27 +152,32 @@ void BattleUnitGroup::Refresh() {
   if (!battle_.InBattle()) {
     return;
   }
-  const TargetMemory& memory = context_.memory;
-  const int32_t pid = context_.session.TargetPid;
   const uint32_t unit = battle_.UnitAddr(battle_.UnitArrayAddr(), unitChooser_->currentIndex());
   selection_.SelectedUnitAddr = unit;
 
+  // The unit's four runs of fields in one transfer.
+  FieldBatch fields(context_.memory, context_.session.TargetPid);
+  fields.Add(unit + battle::kVitals, 4 * kVitalsCount);
+  fields.Add(unit + battle::kPartyValues, 4 * PartyBattleGroup::kValueCount);
+  fields.Add(unit + battle::kStatusFlags, battle::kStatusCount);
+  fields.Add(unit + battle::kStatusCounters, 2 * battle::kStatusCount);
+  fields.Read();
   for (int index = 0; index < kVitalsCount; ++index) {
     valueEdits_[index]->ShowNumber(
-        memory.ReadInt32(pid, unit + battle::kVitals + 4 * static_cast<uint32_t>(index)));
+        fields.ReadInt32(unit + battle::kVitals + 4 * static_cast<uint32_t>(index)));
   }
   for (int value = 0; value < PartyBattleGroup::kValueCount; ++value) {
-    partyOnly_->ShowValue(value, memory.ReadFloat(pid, unit + battle::kPartyValues +
-                                                           4 * static_cast<uint32_t>(value)));
+    partyOnly_->ShowValue(
+        value, fields.ReadFloat(unit + battle::kPartyValues + 4 * static_cast<uint32_t>(value)));
   }
   for (int status = 0; status < battle::kStatusCount; ++status) {
     const QSignalBlocker blocker(statusBoxes_[status]);
     statusBoxes_[status]->setChecked(
-        memory.ReadByte(pid, unit + battle::kStatusFlags + static_cast<uint32_t>(status)) != 0);
+        fields.ReadByte(unit + battle::kStatusFlags + static_cast<uint32_t>(status)) != 0);
   }
   for (int status = 0; status < battle::kStatusCount; ++status) {
     valueEdits_[kVitalsCount + status]->ShowNumber(
-        memory.ReadInt16(pid, unit + battle::kStatusCounters + 2 * static_cast<uint32_t>(status)));
+        fields.ReadInt16(unit + battle::kStatusCounters + 2 * static_cast<uint32_t>(status)));
   }
 }
 
@@ -221,10 +227,18 @@ void BattleUnitGroup::HoldPartyVitals(int lock) {
     return;
   }
   const uint32_t unitArray = battle_.UnitArrayAddr();
-  for (int slot : battle_.PartySlots(*unitChooser_, wholePartyBox_->isChecked())) {
+  const std::vector<int> partySlots =
+      battle_.PartySlots(*unitChooser_, wholePartyBox_->isChecked());
+  // Each member's value and its maximum, all in one transfer.
+  FieldBatch vitals(context_.memory, context_.session.TargetPid);
+  for (int slot : partySlots) {
+    vitals.Add(battle_.UnitAddr(unitArray, slot) + kVitalsOffsets[lock], 8);
+  }
+  vitals.Read();
+  for (int slot : partySlots) {
     const uint32_t value = battle_.UnitAddr(unitArray, slot) + kVitalsOffsets[lock];
-    const int32_t current = battle_.ReadInt32(value);
-    const int32_t maximum = battle_.ReadInt32(value + 4);
+    const int32_t current = vitals.ReadInt32(value);
+    const int32_t maximum = vitals.ReadInt32(value + 4);
     if (current != maximum) {
       battle_.WriteInt32(value, maximum);
     }
@@ -239,9 +253,14 @@ void BattleUnitGroup::HoldEnemyVitals(int lock) {
   const auto held =
       static_cast<int32_t>(static_cast<uint32_t>(EnteredInteger(enemyHoldEdit_->text())));
   const uint32_t unitArray = battle_.UnitArrayAddr();
+  FieldBatch vitals(context_.memory, context_.session.TargetPid);
+  for (int slot = battle::kFirstEnemySlot; slot < battle::kUnitCount; ++slot) {
+    vitals.Add(battle_.UnitAddr(unitArray, slot) + kVitalsOffsets[lock], 4);
+  }
+  vitals.Read();
   for (int slot = battle::kFirstEnemySlot; slot < battle::kUnitCount; ++slot) {
     const uint32_t value = battle_.UnitAddr(unitArray, slot) + kVitalsOffsets[lock];
-    if (battle_.ReadInt32(value) != held) {
+    if (vitals.ReadInt32(value) != held) {
       battle_.WriteInt32(value, held);
     }
   }

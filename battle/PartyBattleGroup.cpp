@@ -10,6 +10,7 @@
 #include "app/Lock.h"
 #include "app/NumberEdit.h"
 #include "app/NumberEntry.h"
+#include "core/FieldBatch.h"
 #include "core/FormTimer.h"
 
 namespace vellmora {
@@ -96,10 +97,18 @@ void PartyBattleGroup::KeepAtLeast(int value) {
   const int64_t floor = EnteredInteger(lockValueEdit_->text());
   const uint32_t unitArray = battle_.UnitArrayAddr();
   const int32_t pid = context_.session.TargetPid;
-  for (int slot : battle_.PartySlots(*selection_.chooser, wholePartyBox_->isChecked())) {
-    const uint32_t address =
-        battle_.UnitAddr(unitArray, slot) + battle::kPartyValues + 4 * static_cast<uint32_t>(value);
-    const float current = context_.memory.ReadFloat(pid, address);
+  const uint32_t offset = battle::kPartyValues + 4 * static_cast<uint32_t>(value);
+  const std::vector<int> partySlots =
+      battle_.PartySlots(*selection_.chooser, wholePartyBox_->isChecked());
+  // The value of every member in one transfer.
+  FieldBatch values(context_.memory, pid);
+  for (int slot : partySlots) {
+    values.Add(battle_.UnitAddr(unitArray, slot) + offset, 4);
+  }
+  values.Read();
+  for (int slot : partySlots) {
+    const uint32_t address = battle_.UnitAddr(unitArray, slot) + offset;
+    const float current = values.ReadFloat(address);
     if (static_cast<double>(current) - static_cast<double>(floor) < -kBelowTolerance) {
       context_.memory.WriteFloat(pid, address, static_cast<float>(floor));
     }

@@ -7,12 +7,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
-#include <functional>
+#include <span>
+#include <vector>
 
 #include "app/AppContext.h"
 #include "app/FormNames.h"
 #include "app/Lock.h"
 #include "app/NumberEntry.h"
+#include "core/FieldBatch.h"
 #include "core/FormTimer.h"
 
 namespace vellmora {
@@ -137,23 +139,34 @@ void QuickOperationsGroup::ToggleExclusive(int self, int other) {
   switches_[other]->setEnabled(!timers_[self]->isRunning());
 }
 
-void QuickOperationsGroup::ForEachPartySlot(
-    const std::function<void(uint32_t unit, uint32_t action)>& apply) const {
+QuickOperationsGroup::Slots QuickOperationsGroup::ChosenPartySlots() const {
   const battle::Battle::Arrays arrays = battle_.UnitAndActionArrays();
+  Slots chosen;
   for (int slot : battle_.PartySlots(*selection_.chooser, wholePartyBox_->isChecked())) {
-    apply(battle_.UnitAddr(arrays.units, slot), battle::Battle::ActionAddr(arrays.actions, slot));
+    chosen.units.push_back(battle_.UnitAddr(arrays.units, slot));
+    chosen.actions.push_back(battle::Battle::ActionAddr(arrays.actions, slot));
   }
+  return chosen;
 }
 
-void QuickOperationsGroup::ForEachEnemySlot(
-    bool livingOnly, const std::function<void(uint32_t unit, uint32_t action)>& apply) const {
+QuickOperationsGroup::Slots QuickOperationsGroup::EnemySlots() const {
   const battle::Battle::Arrays arrays = battle_.UnitAndActionArrays();
+  Slots enemies;
   for (int slot = battle::kFirstEnemySlot; slot < battle::kUnitCount; ++slot) {
-    const uint32_t unit = battle_.UnitAddr(arrays.units, slot);
-    if (!livingOnly || battle_.IsLiving(unit)) {
-      apply(unit, battle::Battle::ActionAddr(arrays.actions, slot));
-    }
+    enemies.units.push_back(battle_.UnitAddr(arrays.units, slot));
+    enemies.actions.push_back(battle::Battle::ActionAddr(arrays.actions, slot));
   }
+  return enemies;
+}
+
+FieldBatch QuickOperationsGroup::ReadTogether(std::span<const uint32_t> addresses,
+                                              uint32_t size) const {
+  FieldBatch fields(context_.memory, context_.session.TargetPid);
+  for (uint32_t address : addresses) {
+    fields.Add(address, size);
+  }
+  fields.Read();
+  return fields;
 }
 
 void QuickOperationsGroup::Apply(int index) {
@@ -163,84 +176,91 @@ void QuickOperationsGroup::Apply(int index) {
   const QuickSwitch& quick = kSwitches[index];
   const battle::Battle& battle = battle_;
   const auto turns = [this] { return EnteredInteger(turnsEdit_->text()); };
-  const auto grantAll = [&battle](uint32_t unit, int64_t r, const auto& statuses) {
-    battle.GrantAll(unit, statuses, r);
-  };
-  const auto clearAll = [&battle](uint32_t unit, const auto& statuses) {
-    battle.ClearAll(unit, statuses);
-  };
+  // An action entry holds the action gauge and, after it, the spell gauge.
+  constexpr uint32_t kGauges = battle::kSpellGauge + 4;
 
   switch (quick.operation) {
-    case Operation::GrantOne: {
-      const int64_t r = turns();
-      ForEachPartySlot([&](uint32_t unit, uint32_t) { battle.Grant(unit, quick.status, r); });
+    case Operation::GrantOne:
+      battle.GrantAll(ChosenPartySlots().units, std::span(&quick.status, 1), turns());
       break;
-    }
-    case Operation::GrantFavourable: {
-      const int64_t r = turns();
-      ForEachPartySlot([&](uint32_t unit, uint32_t) { grantAll(unit, r, battle::kFavourable); });
+    case Operation::GrantFavourable:
+      battle.GrantAll(ChosenPartySlots().units, battle::kFavourable, turns());
       break;
-    }
     case Operation::CureHarmful:
-      ForEachPartySlot([&](uint32_t unit, uint32_t) { clearAll(unit, battle::kCurable); });
+      battle.ClearAll(ChosenPartySlots().units, battle::kCurable);
       break;
-    case Operation::ActNow:
-      ForEachPartySlot([&](uint32_t, uint32_t action) {
-        const int32_t gauge = battle.ReadInt32(action + battle::kActionGauge);
+    case Operation::ActNow: {
+      const Slots party = ChosenPartySlots();
+      const FieldBatch gauges = ReadTogether(party.actions, kGauges);
+      for (uint32_t action : party.actions) {
+        const int32_t gauge = gauges.ReadInt32(action + battle::kActionGauge);
         if (gauge > 0 && gauge < battle::kActNow) {
           battle.WriteInt32(action + battle::kActionGauge, battle::kActNow);
         }
-      });
-      break;
-    case Operation::CastNow:
-      ForEachPartySlot([&](uint32_t, uint32_t action) {
-        if (battle.ReadInt32(action + battle::kActionGauge) == 0 &&
-            battle.ReadInt32(action + battle::kSpellGauge) < battle::kActNow) {
-          battle.WriteInt32(action + battle::kSpellGauge, battle::kActNow);
-        }
-      });
-      break;
-    case Operation::StripFavourable:
-      ForEachEnemySlot(true, [&](uint32_t unit, uint32_t) { clearAll(unit, battle::kFavourable); });
-      break;
-    case Operation::InflictHarmful: {
-      const int64_t r = turns();
-      ForEachEnemySlot(true, [&](uint32_t unit, uint32_t) { grantAll(unit, r, battle::kHarmful); });
+      }
       break;
     }
-    case Operation::HoldGaugesDown:
-      ForEachEnemySlot(false, [&](uint32_t, uint32_t action) {
-        if (battle.ReadInt32(action + battle::kActionGauge) > battle::kGaugeHalfway) {
+    case Operation::CastNow: {
+      const Slots party = ChosenPartySlots();
+      const FieldBatch gauges = ReadTogether(party.actions, kGauges);
+      for (uint32_t action : party.actions) {
+        if (gauges.ReadInt32(action + battle::kActionGauge) == 0 &&
+            gauges.ReadInt32(action + battle::kSpellGauge) < battle::kActNow) {
+          battle.WriteInt32(action + battle::kSpellGauge, battle::kActNow);
+        }
+      }
+      break;
+    }
+    case Operation::StripFavourable:
+      battle.ClearAll(battle.Living(EnemySlots().units), battle::kFavourable);
+      break;
+    case Operation::InflictHarmful:
+      battle.GrantAll(battle.Living(EnemySlots().units), battle::kHarmful, turns());
+      break;
+    case Operation::HoldGaugesDown: {
+      const Slots enemies = EnemySlots();
+      const FieldBatch gauges = ReadTogether(enemies.actions, kGauges);
+      for (uint32_t action : enemies.actions) {
+        if (gauges.ReadInt32(action + battle::kActionGauge) > battle::kGaugeHalfway) {
           battle.WriteInt32(action + battle::kActionGauge, 0);
         }
-      });
+      }
       break;
-    case Operation::CancelSpells:
-      ForEachEnemySlot(false, [&](uint32_t, uint32_t action) {
-        if (battle.ReadInt32(action + battle::kActionGauge) == 0 &&
-            battle.ReadInt32(action + battle::kSpellGauge) > battle::kGaugeHalfway) {
+    }
+    case Operation::CancelSpells: {
+      const Slots enemies = EnemySlots();
+      const FieldBatch gauges = ReadTogether(enemies.actions, kGauges);
+      for (uint32_t action : enemies.actions) {
+        if (gauges.ReadInt32(action + battle::kActionGauge) == 0 &&
+            gauges.ReadInt32(action + battle::kSpellGauge) > battle::kGaugeHalfway) {
           battle.WriteInt32(action + battle::kSpellGauge, 0);
         }
-      });
+      }
       break;
+    }
     case Operation::RevealBossJing: {
       const int32_t pid = context_.session.TargetPid;
-      ForEachEnemySlot(false, [&](uint32_t unit, uint32_t) {
-        const uint32_t hidden = unit + battle::kBossHidesJing;
-        if (context_.memory.ReadByte(pid, hidden) == 1) {
-          context_.memory.WriteByte(pid, hidden, 0);
+      std::vector<uint32_t> hidden = EnemySlots().units;
+      for (uint32_t& unit : hidden) {
+        unit += battle::kBossHidesJing;
+      }
+      const FieldBatch marks = ReadTogether(hidden, 1);
+      for (uint32_t mark : hidden) {
+        if (marks.ReadByte(mark) == 1) {
+          context_.memory.WriteByte(pid, mark, 0);
         }
-      });
+      }
       break;
     }
     case Operation::AutoDeath: {
-      const int64_t r = turns();
-      ForEachEnemySlot(true, [&](uint32_t unit, uint32_t) { grantAll(unit, r, battle::kHarmful); });
-      ForEachEnemySlot(false, [&](uint32_t, uint32_t action) {
-        if (battle.ReadInt32(action + battle::kActionGauge) < battle::kAboutToAct) {
+      const Slots enemies = EnemySlots();
+      battle.GrantAll(battle.Living(enemies.units), battle::kHarmful, turns());
+      const FieldBatch gauges = ReadTogether(enemies.actions, kGauges);
+      for (uint32_t action : enemies.actions) {
+        if (gauges.ReadInt32(action + battle::kActionGauge) < battle::kAboutToAct) {
           battle.WriteInt32(action + battle::kActionGauge, battle::kAboutToAct);
         }
-      });
+      }
       break;
     }
   }

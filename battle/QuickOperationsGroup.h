@@ -2,9 +2,12 @@
 
 #include <QGroupBox>
 #include <array>
-#include <functional>
+#include <cstdint>
+#include <span>
+#include <vector>
 
 #include "battle/BattleData.h"
+#include "core/FieldBatch.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -49,9 +52,16 @@ class QuickOperationsGroup final : public QGroupBox {
   void ToggleExclusive(int self, int other);
   void Apply(int index);
 
-  void ForEachPartySlot(const std::function<void(uint32_t unit, uint32_t action)>& apply) const;
-  void ForEachEnemySlot(bool livingOnly,
-                        const std::function<void(uint32_t unit, uint32_t action)>& apply) const;
+  // The units and action entries an operation acts on: the chosen party slots (see
+  // Battle::PartySlots), or the six enemy slots.
+  struct Slots {
+    std::vector<uint32_t> units;
+    std::vector<uint32_t> actions;
+  };
+  Slots ChosenPartySlots() const;
+  Slots EnemySlots() const;
+  // `size` bytes from each address, in one transfer.
+  FieldBatch ReadTogether(std::span<const uint32_t> addresses, uint32_t size) const;
 
   AppContext& context_;
   const battle::Battle& battle_;

@@ -72,6 +72,11 @@ bool TargetMemory::ReadBytes(int32_t pid, uint32_t address, std::span<std::byte>
   return memory_.Read(pid, address, out).ok;
 }
 
+size_t TargetMemory::ReadRanges(int32_t pid,
+                                std::span<const ProcessMemory::ReadRange> ranges) const {
+  return memory_.ReadRanges(pid, ranges);
+}
+
 QByteArray TargetMemory::ReadBytesToRegionEnd(int32_t pid, uint32_t address) const {
   // Read in chunks that never cross a page, so that the usual short text costs one
   // transfer. The region's end is asked for only when a text runs on into a further

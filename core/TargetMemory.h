@@ -35,6 +35,9 @@ class TargetMemory {
   // `out.size()` bytes from `address` in one transfer; false (and `out` unspecified) when
   // they cannot all be read.
   bool ReadBytes(int32_t pid, uint32_t address, std::span<std::byte> out) const;
+  // Several ranges in one transfer where the system allows; how many ranges, from the first,
+  // were read whole (see FieldBatch for the typed side).
+  size_t ReadRanges(int32_t pid, std::span<const ProcessMemory::ReadRange> ranges) const;
   // The GBK text from `address` up to its first NUL, or up to the end of the memory
   // region that holds it; empty when nothing can be read.
   QString ReadTextToRegionEnd(int32_t pid, uint32_t address) const;

@@ -8,11 +8,13 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <optional>
+#include <vector>
 
 #include "app/AppContext.h"
 #include "app/FormNames.h"
 #include "app/Lock.h"
 #include "app/NumberEntry.h"
+#include "core/FieldBatch.h"
 #include "core/FormTimer.h"
 #include "map/MapObjects.h"
 
@@ -208,16 +210,25 @@ void ElementGroup::RunMonsterPass(MonsterPass pass) {
   if (ProcessMemory* process = tools_.context().platform.memory.get()) {
     end = process->RegionEnd(pid, addresses.MonsterPresentAddr);
   }
-  const uint8_t from = pass == MonsterPass::Clear ? 1 : 0;
-  const uint8_t to = pass == MonsterPass::Clear ? 0 : 1;
+  std::vector<uint32_t> monsters;
   for (int64_t i = 0; i <= last; ++i) {
     const uint64_t monster = uint64_t{addresses.MonsterPresentAddr} + uint64_t(i) * kMonsterStride;
     if (!end || monster >= *end) {
       break;
     }
-    const auto address = static_cast<uint32_t>(monster);
-    if (memory.ReadByte(pid, address) == from) {
-      memory.WriteByte(pid, address, to);
+    monsters.push_back(static_cast<uint32_t>(monster));
+  }
+  // Every monster's presence byte in one transfer.
+  FieldBatch present(memory, pid);
+  for (uint32_t monster : monsters) {
+    present.Add(monster, 1);
+  }
+  present.Read();
+  const uint8_t from = pass == MonsterPass::Clear ? 1 : 0;
+  const uint8_t to = pass == MonsterPass::Clear ? 0 : 1;
+  for (uint32_t monster : monsters) {
+    if (present.ReadByte(monster) == from) {
+      memory.WriteByte(pid, monster, to);
     }
   }
 }

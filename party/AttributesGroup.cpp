@@ -11,6 +11,7 @@
 #include "app/Lock.h"
 #include "app/NumberEdit.h"
 #include "app/NumberEntry.h"
+#include "core/FieldBatch.h"
 #include "party/PartyCommon.h"
 
 namespace vellmora {
@@ -31,6 +32,7 @@ constexpr uint32_t kExpTablePointerOffset = 0x10;  // in the battle object
 constexpr uint32_t kExpTableOffset = 0x5b88;       // in the object that points to
 constexpr uint32_t kLeaderPositionOffset = 0x9c;   // in the leader's actor record
 constexpr int kMaxLevel = 100;
+constexpr int kBeadCount = 7;  // spirit-bead counters, one byte each
 constexpr int32_t kHeldElementValue = 9;
 
 const char* const kPositionBoxNames[] = {"编辑框24", "编辑框25", "编辑框26"};
@@ -234,47 +236,61 @@ void AttributesGroup::RefreshTick() {
   const AddressTable& addresses = session.addresses;
   const int32_t pid = session.TargetPid;
 
-  // 1-2: the chosen member, its level and experience.
   session.MemberAddr =
       addresses.PartyAddr + static_cast<uint32_t>(member_->currentIndex()) * session.PartyStride;
-  const int32_t level = memory.ReadInt32(pid, session.MemberAddr + kLevelOffset);
-  level_->ShowNumber(level);
-  experience_->ShowNumber(memory.ReadInt32(pid, session.MemberAddr + kExperienceOffset));
+  const uint32_t expTable = ExpTableAddr();
+  // What does not depend on another read, in one transfer: the chosen member's level, maxima,
+  // combat values and experience, its current vitals, the money, the leader index with the
+  // party's element values after it, and the spirit-bead counters.
+  FieldBatch fields(memory, pid);
+  fields.Add(session.MemberAddr, kExperienceOffset + 4);
+  fields.Add(session.MemberAddr + kJingOffset, kShenOffset + 4 - kJingOffset);
+  fields.Add(addresses.PartyAddr + kMoneyOffset, 4);
+  fields.Add(addresses.LeaderIndexAddr,
+             kPartyElementsOffset + 4 * static_cast<uint32_t>(partyElements_.size()));
+  fields.Add(addresses.BeadUseAddr, kBeadCount);
+  fields.Read();
 
+  // 1-2: the chosen member, its level and experience.
+  const int32_t level = fields.ReadInt32(session.MemberAddr + kLevelOffset);
   // 3: the experience table's entry for the level just read (not for what the player may be
-  // typing into the level box), within the levels the game has.
+  // typing into the level box), within the levels the game has; 6: where the leader stands.
   const auto shownLevel = static_cast<uint32_t>(std::clamp<int32_t>(level, 0, kMaxLevel));
-  session.ShownExpAddr = ExpTableAddr() + 4 * shownLevel;
-  nextLevelExp_->ShowNumber(memory.ReadInt32(pid, session.ShownExpAddr));
+  session.ShownExpAddr = expTable + 4 * shownLevel;
+  session.LeaderActorAddr =
+      addresses.ActorTableAddr +
+      static_cast<uint32_t>(fields.ReadInt32(addresses.LeaderIndexAddr)) * party::kActorStride;
+  session.LeaderPosAddr = session.LeaderActorAddr + kLeaderPositionOffset;
+  fields.Add(session.ShownExpAddr, 4);
+  fields.Add(session.LeaderPosAddr, 12);
+  fields.Read();
+
+  level_->ShowNumber(level);
+  experience_->ShowNumber(fields.ReadInt32(session.MemberAddr + kExperienceOffset));
+  nextLevelExp_->ShowNumber(fields.ReadInt32(session.ShownExpAddr));
 
   // 4-5: vitals, combat and element values; the money.
   for (size_t i = 0; i < kMemberFields.size(); ++i) {
-    memberEdits_[i]->ShowNumber(
-        memory.ReadInt32(pid, session.MemberAddr + kMemberFields[i].offset));
+    memberEdits_[i]->ShowNumber(fields.ReadInt32(session.MemberAddr + kMemberFields[i].offset));
   }
-  money_->ShowNumber(memory.ReadInt32(pid, addresses.PartyAddr + kMoneyOffset));
+  money_->ShowNumber(fields.ReadInt32(addresses.PartyAddr + kMoneyOffset));
 
-  // 6: where the leader stands.
-  session.LeaderActorAddr =
-      addresses.ActorTableAddr +
-      static_cast<uint32_t>(memory.ReadInt32(pid, addresses.LeaderIndexAddr)) * party::kActorStride;
-  session.LeaderPosAddr = session.LeaderActorAddr + kLeaderPositionOffset;
   for (int axis = 0; axis < 3; ++axis) {
-    ShowInEdit(PositionBox(axis),
-               FloatText(memory.ReadFloat(pid, session.LeaderPosAddr + 4 * axis)));
+    ShowInEdit(PositionBox(axis), FloatText(fields.ReadFloat(session.LeaderPosAddr +
+                                                             4 * static_cast<uint32_t>(axis))));
   }
 
   // 7: the spirit-bead counters.
-  for (int i = 0; i < 7; ++i) {
+  for (int i = 0; i < kBeadCount; ++i) {
     if (auto* bead = context_.controlTables.Get<NumberEdit>(ControlTable::BeadCountEdits, i + 1)) {
-      bead->ShowNumber(memory.ReadByte(pid, addresses.BeadUseAddr + i));
+      bead->ShowNumber(fields.ReadByte(addresses.BeadUseAddr + static_cast<uint32_t>(i)));
     }
   }
 
   // 9: the party's element values.
   for (uint32_t k = 0; k < partyElements_.size(); ++k) {
     partyElements_[k]->ShowNumber(
-        memory.ReadInt32(pid, addresses.LeaderIndexAddr + kPartyElementsOffset + 4 * k));
+        fields.ReadInt32(addresses.LeaderIndexAddr + kPartyElementsOffset + 4 * k));
   }
 
   // 10: hotkeys only while the game is in front.

@@ -6,6 +6,7 @@
 
 #include "app/AppContext.h"
 #include "app/NumberEdit.h"
+#include "core/FieldBatch.h"
 
 namespace vellmora {
 
@@ -137,9 +138,13 @@ void TitlesGroup::ToggleRefresh() {
 }
 
 void TitlesGroup::RefreshTick() {
+  // The title counters lie side by side: one transfer for all of them and the master count.
+  FieldBatch counters(context_.memory, context_.session.TargetPid);
+  counters.Add(CounterAddr(1), 4 * kTitleCount);
+  counters.Add(CounterAddr(kBoxCount), 4);
+  counters.Read();
   for (int box = 1; box <= kBoxCount; ++box) {
-    boxes_[box - 1]->ShowNumber(
-        context_.memory.ReadInt32(context_.session.TargetPid, CounterAddr(box)));
+    boxes_[box - 1]->ShowNumber(counters.ReadInt32(CounterAddr(box)));
   }
 }
 

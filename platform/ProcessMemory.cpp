@@ -12,4 +12,12 @@ bool TransferResult::processGone() const {
   return !ok && error == ESRCH;
 }
 
+size_t ProcessMemory::ReadRanges(int32_t pid, std::span<const ReadRange> ranges) {
+  size_t whole = 0;
+  while (whole < ranges.size() && Read(pid, ranges[whole].address, ranges[whole].out)) {
+    ++whole;
+  }
+  return whole;
+}
+
 }  // namespace vellmora

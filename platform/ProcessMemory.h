@@ -34,6 +34,17 @@ class ProcessMemory {
   virtual TransferResult Read(int32_t pid, uint32_t address, std::span<std::byte> out) = 0;
   virtual TransferResult Write(int32_t pid, uint32_t address, std::span<const std::byte> in) = 0;
 
+  // One stretch of a gathered read: `out.size()` bytes from `address`.
+  struct ReadRange {
+    uint32_t address = 0;
+    std::span<std::byte> out;
+  };
+  // Reads the ranges in order, as one transfer where the system can (fields of several
+  // records at once: the locks read one field of each battle unit twice a second). Stops at
+  // the first range that cannot be read whole and returns how many ranges, from the first,
+  // were read whole. This version reads them one by one.
+  virtual size_t ReadRanges(int32_t pid, std::span<const ReadRange> ranges);
+
   // One past the last address of the mapped region that holds `address`,
   // or nothing when the address is not mapped or the process cannot be inspected.
   virtual std::optional<uint64_t> RegionEnd(int32_t pid, uint32_t address) = 0;

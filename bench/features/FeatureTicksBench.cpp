@@ -43,6 +43,10 @@ class CountingProcessMemory final : public vellmora::ProcessMemory {
     ++transfers;
     return inner_->Write(pid, address, in);
   }
+  size_t ReadRanges(int32_t pid, std::span<const ReadRange> ranges) override {
+    ++transfers;
+    return inner_->ReadRanges(pid, ranges);
+  }
   std::optional<uint64_t> RegionEnd(int32_t pid, uint32_t address) override {
     return inner_->RegionEnd(pid, address);
   }

@@ -68,6 +68,26 @@ TransferResult FakeProcessMemory::Read(int32_t pid, uint32_t address, std::span<
   if (recordTransfers_) {
     transfers_.push_back({false, address, out.size()});
   }
+  return ReadUnrecorded(pid, address, out);
+}
+
+size_t FakeProcessMemory::ReadRanges(int32_t pid, std::span<const ReadRange> ranges) {
+  if (recordTransfers_ && !ranges.empty()) {
+    size_t size = 0;
+    for (const ReadRange& range : ranges) {
+      size += range.out.size();
+    }
+    transfers_.push_back({false, ranges.front().address, size, ranges.size()});
+  }
+  size_t whole = 0;
+  while (whole < ranges.size() && ReadUnrecorded(pid, ranges[whole].address, ranges[whole].out)) {
+    ++whole;
+  }
+  return whole;
+}
+
+TransferResult FakeProcessMemory::ReadUnrecorded(int32_t pid, uint32_t address,
+                                                 std::span<std::byte> out) const {
   const Process* process = FindProcess(pid);
   if (!process) {
     return TransferResult::Failure(ESRCH);

@@ -24,11 +24,13 @@ class FakeProcessMemory final : public ProcessMemory {
   bool Poke(int32_t pid, uint32_t address, std::span<const std::byte> bytes);
   bool Peek(int32_t pid, uint32_t address, std::span<std::byte> out) const;
 
-  // Transfers seen so far, to check that a reader moves exactly a field's width.
+  // Transfers seen so far, to check that a reader moves exactly a field's width. A gathered
+  // read is one transfer: its first range's address, the bytes of all its ranges.
   struct Transfer {
     bool write = false;
     uint32_t address = 0;
     size_t size = 0;
+    size_t ranges = 1;
   };
   const std::vector<Transfer>& transfers() const { return transfers_; }
   void ClearTransfers() { transfers_.clear(); }
@@ -41,6 +43,8 @@ class FakeProcessMemory final : public ProcessMemory {
                      const std::function<void(uint32_t base, std::span<std::byte> bytes)>& visit);
 
   TransferResult Read(int32_t pid, uint32_t address, std::span<std::byte> out) override;
+  // One transfer, as the system does it: stops at the first range that cannot be read whole.
+  size_t ReadRanges(int32_t pid, std::span<const ReadRange> ranges) override;
   TransferResult Write(int32_t pid, uint32_t address, std::span<const std::byte> in) override;
   std::optional<uint64_t> RegionEnd(int32_t pid, uint32_t address) override;
 
@@ -70,6 +74,7 @@ class FakeProcessMemory final : public ProcessMemory {
     return &it->second;
   }
   const Process* FindProcess(int32_t pid) const;
+  TransferResult ReadUnrecorded(int32_t pid, uint32_t address, std::span<std::byte> out) const;
 
   std::map<int32_t, Process> processes_;
   std::vector<Transfer> transfers_;

@@ -56,6 +56,41 @@ TransferResult LinuxProcessMemory::Read(int32_t pid, uint32_t address, std::span
   return TransferOutcome(::process_vm_readv(TargetOf(pid), &local, 1, &remote, 1, 0), out.size());
 }
 
+size_t LinuxProcessMemory::ReadRanges(int32_t pid, std::span<const ReadRange> ranges) {
+  // The kernel takes up to IOV_MAX (1024) ranges a call; a smaller batch keeps the vectors on
+  // the stack and covers every read the tool gathers in one call.
+  constexpr size_t kBatch = 128;
+  std::array<iovec, kBatch> local;
+  std::array<iovec, kBatch> remote;
+  const pid_t target = TargetOf(pid);
+  size_t whole = 0;
+  while (whole < ranges.size()) {
+    const std::span<const ReadRange> batch =
+        ranges.subspan(whole, std::min(kBatch, ranges.size() - whole));
+    for (size_t i = 0; i < batch.size(); ++i) {
+      local[i] = {batch[i].out.data(), batch[i].out.size()};
+      remote[i] = {AddressInTarget(batch[i].address), batch[i].out.size()};
+    }
+    const ssize_t transferred =
+        ::process_vm_readv(target, local.data(), batch.size(), remote.data(), batch.size(), 0);
+    // The kernel stops at the first range it cannot read and reports the bytes moved until
+    // then, which may end inside that range: only ranges covered to their end count (empty
+    // ones included, as an empty Read succeeds).
+    const size_t moved = transferred > 0 ? static_cast<size_t>(transferred) : 0;
+    size_t covered = 0;
+    size_t done = 0;
+    while (done < batch.size() && covered + batch[done].out.size() <= moved) {
+      covered += batch[done].out.size();
+      ++done;
+    }
+    whole += done;
+    if (done < batch.size()) {
+      break;
+    }
+  }
+  return whole;
+}
+
 TransferResult LinuxProcessMemory::Write(int32_t pid, uint32_t address,
                                          std::span<const std::byte> in) {
   if (in.empty()) {

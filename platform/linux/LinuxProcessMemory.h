@@ -19,6 +19,8 @@ class LinuxProcessMemory final : public ProcessMemory {
 
   TransferResult Read(int32_t pid, uint32_t address, std::span<std::byte> out) override;
   TransferResult Write(int32_t pid, uint32_t address, std::span<const std::byte> in) override;
+  // One process_vm_readv with a remote range each (up to 128 a call).
+  size_t ReadRanges(int32_t pid, std::span<const ReadRange> ranges) override;
   std::optional<uint64_t> RegionEnd(int32_t pid, uint32_t address) override;
 
  private:

@@ -287,6 +287,74 @@ TEST_F(LinuxProcessMemoryTest, ZeroLengthTransfersSucceedAnywhere) {
   }
 }
 
+TEST_F(LinuxProcessMemoryTest, GatheredReadStopsAtTheFirstRangeThatCannotBeReadWhole) {
+  for (size_t i = 0; i < kWritableSize; ++i) {
+    Pointer(kWritableAddress)[i] = static_cast<std::byte>(i * 7 + 1);
+  }
+  struct Range {
+    uint32_t address;
+    size_t size;
+  };
+  // `count` ranges of `size` bytes, `stride` apart, from `first`.
+  const auto strided = [](uint32_t first, uint32_t stride, size_t size, int count) {
+    std::vector<Range> ranges;
+    for (int i = 0; i < count; ++i) {
+      ranges.push_back({first + static_cast<uint32_t>(i) * stride, size});
+    }
+    return ranges;
+  };
+  struct GatherCase {
+    const char* what;
+    std::vector<Range> ranges;
+    size_t whole;
+  };
+  std::vector<Range> failingInTheSecondCall = strided(kWritableAddress, 16, 4, 300);
+  failingInTheSecondCall[200] = {kUnmappedAddress, 4};
+  const GatherCase cases[] = {
+      {"nothing asked", {}, 0},
+      {"one field of each of 300 records, over several system calls",
+       strided(kWritableAddress, 13, 1, 300), 300},
+      {"a range over a page end and one on a read-only page",
+       {{kWritableAddress + 0x0FFA, 12}, {kReadOnlyAddress + 8, 4}},
+       2},
+      {"an unmapped range ends it",
+       {{kWritableAddress, 4},
+        {kWritableAddress + 64, 8},
+        {kUnmappedAddress, 4},
+        {kWritableAddress + 128, 4}},
+       2},
+      {"the first range unmapped", {{kUnmappedAddress, 1}, {kWritableAddress, 1}}, 0},
+      {"a range running past the mapping end counts as not read",
+       {{kWritableAddress + 4, 4},
+        {kWritableAddress + kWritableSize - 2, 4},
+        {kWritableAddress, 4}},
+       1},
+      {"the failing range in the second system call", failingInTheSecondCall, 200},
+      {"an empty range anywhere", {{kUnmappedAddress, 0}, {kWritableAddress + 8, 4}}, 2},
+  };
+  for (int32_t pid : OwnProcessIds()) {
+    for (const GatherCase& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.what << ", pid " << pid);
+      std::vector<std::vector<std::byte>> buffers;
+      std::vector<ProcessMemory::ReadRange> ranges;
+      for (const Range& range : c.ranges) {
+        buffers.emplace_back(range.size, std::byte{0xEE});
+      }
+      for (size_t i = 0; i < c.ranges.size(); ++i) {
+        ranges.push_back({c.ranges[i].address, buffers[i]});
+      }
+      ASSERT_EQ(memory_.ReadRanges(pid, ranges), c.whole);
+      for (size_t i = 0; i < c.whole; ++i) {
+        EXPECT_EQ(std::memcmp(buffers[i].data(), Pointer(c.ranges[i].address), c.ranges[i].size), 0)
+            << "range " << i;
+      }
+    }
+  }
+  std::array<std::byte, 4> buffer{};
+  const ProcessMemory::ReadRange range{kWritableAddress, buffer};
+  EXPECT_EQ(memory_.ReadRanges(ReapedChildPid(), std::span(&range, 1)), size_t{0});
+}
+
 TEST_F(LinuxProcessMemoryTest, DeadProcessFailsWithoutCrashing) {
   const pid_t dead = ReapedChildPid();
   std::array<std::byte, 4> buffer{};

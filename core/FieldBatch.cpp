@@ -1,0 +1,65 @@
+#include "core/FieldBatch.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+
+namespace vellmora {
+
+void FieldBatch::Add(uint32_t address, uint32_t size) {
+  stretches_.push_back({address, size, bytes_.size(), false});
+  bytes_.resize(bytes_.size() + size);
+}
+
+void FieldBatch::Read() {
+  std::vector<ProcessMemory::ReadRange> ranges;
+  ranges.reserve(stretches_.size() - firstUnread_);
+  for (size_t i = firstUnread_; i < stretches_.size(); ++i) {
+    const Stretch& stretch = stretches_[i];
+    ranges.push_back({stretch.address, std::span(bytes_).subspan(stretch.offset, stretch.size)});
+  }
+  const size_t whole = memory_.ReadRanges(pid_, ranges);
+  for (size_t i = 0; i < whole; ++i) {
+    stretches_[firstUnread_ + i].whole = true;
+  }
+  firstUnread_ = stretches_.size();
+}
+
+template <typename T>
+std::optional<T> FieldBatch::Held(uint32_t address) const {
+  const auto holds = [address](const Stretch& stretch) {
+    return stretch.whole && address >= stretch.address &&
+           uint64_t{address} + sizeof(T) <= uint64_t{stretch.address} + stretch.size;
+  };
+  const auto stretch = std::find_if(stretches_.begin(), stretches_.end(), holds);
+  if (stretch == stretches_.end()) {
+    return std::nullopt;
+  }
+  std::array<std::byte, sizeof(T)> bytes;
+  std::memcpy(bytes.data(), bytes_.data() + stretch->offset + (address - stretch->address),
+              sizeof(T));
+  return std::bit_cast<T>(bytes);
+}
+
+int32_t FieldBatch::ReadInt32(uint32_t address) const {
+  const std::optional<int32_t> held = Held<int32_t>(address);
+  return held ? *held : memory_.ReadInt32(pid_, address);
+}
+
+int16_t FieldBatch::ReadInt16(uint32_t address) const {
+  const std::optional<int16_t> held = Held<int16_t>(address);
+  return held ? *held : memory_.ReadInt16(pid_, address);
+}
+
+uint8_t FieldBatch::ReadByte(uint32_t address) const {
+  const std::optional<uint8_t> held = Held<uint8_t>(address);
+  return held ? *held : memory_.ReadByte(pid_, address);
+}
+
+float FieldBatch::ReadFloat(uint32_t address) const {
+  const std::optional<float> held = Held<float>(address);
+  return held ? *held : memory_.ReadFloat(pid_, address);
+}
+
+}  // namespace vellmora
