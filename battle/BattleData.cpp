@@ -27,29 +27,25 @@ bool Battle::InBattle() const {
   return IsInBattle(context_.memory, context_.session);
 }
 
-uint32_t Battle::BattleObject() const {
-  return static_cast<uint32_t>(ReadInt32(context_.session.addresses.BattleAddr));
-}
-
-Battle::Arrays Battle::UnitAndActionArrays() const {
-  const uint32_t battleObject = BattleObject();
+std::optional<Battle::Arrays> Battle::Current() const {
+  const AddressTable& addresses = context_.session.addresses;
+  FieldBatch fields(context_.memory, context_.session.TargetPid);
+  fields.Add(addresses.GameModeAddr, 4);
+  fields.Add(addresses.BattleAddr, 4);
+  fields.Read();
+  // The same test as IsInBattle: an unresolved mode row (0) cannot be read.
+  if (fields.ReadInt32(addresses.GameModeAddr) != kBattleMode) {
+    return std::nullopt;
+  }
+  const auto battleObject = static_cast<uint32_t>(fields.ReadInt32(addresses.BattleAddr));
   // The two pointer fields lie side by side: one transfer for both.
-  FieldBatch pointers(context_.memory, context_.session.TargetPid);
-  pointers.Add(battleObject + kActionArrayPointer, kUnitArrayPointer + 4 - kActionArrayPointer);
-  pointers.Read();
+  fields.Add(battleObject + kActionArrayPointer, kUnitArrayPointer + 4 - kActionArrayPointer);
+  fields.Read();
   const auto arrayBehind = [&](uint32_t pointerField, uint32_t arrayOffset) {
-    return static_cast<uint32_t>(pointers.ReadInt32(battleObject + pointerField)) + arrayOffset;
+    return static_cast<uint32_t>(fields.ReadInt32(battleObject + pointerField)) + arrayOffset;
   };
-  return {arrayBehind(kUnitArrayPointer, kUnitArrayOffset),
-          arrayBehind(kActionArrayPointer, kActionArrayOffset)};
-}
-
-uint32_t Battle::UnitArrayAddr() const {
-  return UnitAndActionArrays().units;
-}
-
-uint32_t Battle::ActionArrayAddr() const {
-  return UnitAndActionArrays().actions;
+  return Arrays{arrayBehind(kUnitArrayPointer, kUnitArrayOffset),
+                arrayBehind(kActionArrayPointer, kActionArrayOffset)};
 }
 
 uint32_t Battle::UnitAddr(uint32_t unitArray, int slot) const {

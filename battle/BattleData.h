@@ -72,15 +72,14 @@ class Battle {
 
   bool InBattle() const;
 
-  uint32_t UnitArrayAddr() const;
-  uint32_t ActionArrayAddr() const;
-  // Both arrays from one read of the battle pointer and one of the two pointer fields behind
-  // it (UnitArrayAddr and ActionArrayAddr take the same reads).
+  // Where the unit and action arrays of the running battle begin; nothing outside a battle.
+  // One gathered read of the game mode and the battle pointer, and one of the two pointer fields
+  // behind it: the locks that walk the units ask this on every tick.
   struct Arrays {
     uint32_t units = 0;
     uint32_t actions = 0;
   };
-  Arrays UnitAndActionArrays() const;
+  std::optional<Arrays> Current() const;
   uint32_t UnitAddr(uint32_t unitArray, int slot) const;
   static uint32_t ActionAddr(uint32_t actionArray, int slot) {
     return actionArray + static_cast<uint32_t>(slot) * kActionEntryStride;
@@ -105,8 +104,6 @@ class Battle {
   void WriteInt32(uint32_t address, int64_t value) const;
 
  private:
-  // The battle object the game points to.
-  uint32_t BattleObject() const;
   // A status whose flag byte is `from` gets `to`, and `turns` on its counter.
   struct StatusChange {
     uint8_t from;

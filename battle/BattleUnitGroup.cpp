@@ -149,10 +149,11 @@ void BattleUnitGroup::connectWidgets() {
 }
 
 void BattleUnitGroup::Refresh() {
-  if (!battle_.InBattle()) {
+  const std::optional<battle::Battle::Arrays> arrays = battle_.Current();
+  if (!arrays) {
     return;
   }
-  const uint32_t unit = battle_.UnitAddr(battle_.UnitArrayAddr(), unitChooser_->currentIndex());
+  const uint32_t unit = battle_.UnitAddr(arrays->units, unitChooser_->currentIndex());
   selection_.SelectedUnitAddr = unit;
 
   // The unit's four runs of fields in one transfer.
@@ -223,10 +224,11 @@ void BattleUnitGroup::ToggleStatus(int status) {
 }
 
 void BattleUnitGroup::HoldPartyVitals(int lock) {
-  if (!battle_.InBattle()) {
+  const std::optional<battle::Battle::Arrays> arrays = battle_.Current();
+  if (!arrays) {
     return;
   }
-  const uint32_t unitArray = battle_.UnitArrayAddr();
+  const uint32_t unitArray = arrays->units;
   const std::vector<int> partySlots =
       battle_.PartySlots(*unitChooser_, wholePartyBox_->isChecked());
   // Each member's value and its maximum, all in one transfer.
@@ -246,13 +248,14 @@ void BattleUnitGroup::HoldPartyVitals(int lock) {
 }
 
 void BattleUnitGroup::HoldEnemyVitals(int lock) {
-  if (!battle_.InBattle()) {
+  const std::optional<battle::Battle::Arrays> arrays = battle_.Current();
+  if (!arrays) {
     return;
   }
   // The field keeps the low 32 bits of what is typed.
   const auto held =
       static_cast<int32_t>(static_cast<uint32_t>(EnteredInteger(enemyHoldEdit_->text())));
-  const uint32_t unitArray = battle_.UnitArrayAddr();
+  const uint32_t unitArray = arrays->units;
   FieldBatch vitals(context_.memory, context_.session.TargetPid);
   for (int slot = battle::kFirstEnemySlot; slot < battle::kUnitCount; ++slot) {
     vitals.Add(battle_.UnitAddr(unitArray, slot) + kVitalsOffsets[lock], 4);

@@ -91,11 +91,12 @@ void PartyBattleGroup::EditValue(int value, qint64 number) {
 }
 
 void PartyBattleGroup::KeepAtLeast(int value) {
-  if (!battle_.InBattle()) {
+  const std::optional<battle::Battle::Arrays> arrays = battle_.Current();
+  if (!arrays) {
     return;
   }
   const int64_t floor = EnteredInteger(lockValueEdit_->text());
-  const uint32_t unitArray = battle_.UnitArrayAddr();
+  const uint32_t unitArray = arrays->units;
   const int32_t pid = context_.session.TargetPid;
   const uint32_t offset = battle::kPartyValues + 4 * static_cast<uint32_t>(value);
   const std::vector<int> partySlots =

@@ -139,8 +139,8 @@ void QuickOperationsGroup::ToggleExclusive(int self, int other) {
   switches_[other]->setEnabled(!timers_[self]->isRunning());
 }
 
-QuickOperationsGroup::Slots QuickOperationsGroup::ChosenPartySlots() const {
-  const battle::Battle::Arrays arrays = battle_.UnitAndActionArrays();
+QuickOperationsGroup::Slots QuickOperationsGroup::ChosenPartySlots(
+    const battle::Battle::Arrays& arrays) const {
   Slots chosen;
   for (int slot : battle_.PartySlots(*selection_.chooser, wholePartyBox_->isChecked())) {
     chosen.units.push_back(battle_.UnitAddr(arrays.units, slot));
@@ -149,8 +149,8 @@ QuickOperationsGroup::Slots QuickOperationsGroup::ChosenPartySlots() const {
   return chosen;
 }
 
-QuickOperationsGroup::Slots QuickOperationsGroup::EnemySlots() const {
-  const battle::Battle::Arrays arrays = battle_.UnitAndActionArrays();
+QuickOperationsGroup::Slots QuickOperationsGroup::EnemySlots(
+    const battle::Battle::Arrays& arrays) const {
   Slots enemies;
   for (int slot = battle::kFirstEnemySlot; slot < battle::kUnitCount; ++slot) {
     enemies.units.push_back(battle_.UnitAddr(arrays.units, slot));
@@ -170,7 +170,8 @@ FieldBatch QuickOperationsGroup::ReadTogether(std::span<const uint32_t> addresse
 }
 
 void QuickOperationsGroup::Apply(int index) {
-  if (!battle_.InBattle()) {
+  const std::optional<battle::Battle::Arrays> arrays = battle_.Current();
+  if (!arrays) {
     return;
   }
   const QuickSwitch& quick = kSwitches[index];
@@ -181,16 +182,16 @@ void QuickOperationsGroup::Apply(int index) {
 
   switch (quick.operation) {
     case Operation::GrantOne:
-      battle.GrantAll(ChosenPartySlots().units, std::span(&quick.status, 1), turns());
+      battle.GrantAll(ChosenPartySlots(*arrays).units, std::span(&quick.status, 1), turns());
       break;
     case Operation::GrantFavourable:
-      battle.GrantAll(ChosenPartySlots().units, battle::kFavourable, turns());
+      battle.GrantAll(ChosenPartySlots(*arrays).units, battle::kFavourable, turns());
       break;
     case Operation::CureHarmful:
-      battle.ClearAll(ChosenPartySlots().units, battle::kCurable);
+      battle.ClearAll(ChosenPartySlots(*arrays).units, battle::kCurable);
       break;
     case Operation::ActNow: {
-      const Slots party = ChosenPartySlots();
+      const Slots party = ChosenPartySlots(*arrays);
       const FieldBatch gauges = ReadTogether(party.actions, kGauges);
       for (uint32_t action : party.actions) {
         const int32_t gauge = gauges.ReadInt32(action + battle::kActionGauge);
@@ -201,7 +202,7 @@ void QuickOperationsGroup::Apply(int index) {
       break;
     }
     case Operation::CastNow: {
-      const Slots party = ChosenPartySlots();
+      const Slots party = ChosenPartySlots(*arrays);
       const FieldBatch gauges = ReadTogether(party.actions, kGauges);
       for (uint32_t action : party.actions) {
         if (gauges.ReadInt32(action + battle::kActionGauge) == 0 &&
@@ -212,13 +213,13 @@ void QuickOperationsGroup::Apply(int index) {
       break;
     }
     case Operation::StripFavourable:
-      battle.ClearAll(battle.Living(EnemySlots().units), battle::kFavourable);
+      battle.ClearAll(battle.Living(EnemySlots(*arrays).units), battle::kFavourable);
       break;
     case Operation::InflictHarmful:
-      battle.GrantAll(battle.Living(EnemySlots().units), battle::kHarmful, turns());
+      battle.GrantAll(battle.Living(EnemySlots(*arrays).units), battle::kHarmful, turns());
       break;
     case Operation::HoldGaugesDown: {
-      const Slots enemies = EnemySlots();
+      const Slots enemies = EnemySlots(*arrays);
       const FieldBatch gauges = ReadTogether(enemies.actions, kGauges);
       for (uint32_t action : enemies.actions) {
         if (gauges.ReadInt32(action + battle::kActionGauge) > battle::kGaugeHalfway) {
@@ -228,7 +229,7 @@ void QuickOperationsGroup::Apply(int index) {
       break;
     }
     case Operation::CancelSpells: {
-      const Slots enemies = EnemySlots();
+      const Slots enemies = EnemySlots(*arrays);
       const FieldBatch gauges = ReadTogether(enemies.actions, kGauges);
       for (uint32_t action : enemies.actions) {
         if (gauges.ReadInt32(action + battle::kActionGauge) == 0 &&
@@ -240,7 +241,7 @@ void QuickOperationsGroup::Apply(int index) {
     }
     case Operation::RevealBossJing: {
       const int32_t pid = context_.session.TargetPid;
-      std::vector<uint32_t> hidden = EnemySlots().units;
+      std::vector<uint32_t> hidden = EnemySlots(*arrays).units;
       for (uint32_t& unit : hidden) {
         unit += battle::kBossHidesJing;
       }
@@ -253,7 +254,7 @@ void QuickOperationsGroup::Apply(int index) {
       break;
     }
     case Operation::AutoDeath: {
-      const Slots enemies = EnemySlots();
+      const Slots enemies = EnemySlots(*arrays);
       battle.GrantAll(battle.Living(enemies.units), battle::kHarmful, turns());
       const FieldBatch gauges = ReadTogether(enemies.actions, kGauges);
       for (uint32_t action : enemies.actions) {

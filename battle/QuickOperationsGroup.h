@@ -52,14 +52,14 @@ class QuickOperationsGroup final : public QGroupBox {
   void ToggleExclusive(int self, int other);
   void Apply(int index);
 
-  // The units and action entries an operation acts on: the chosen party slots (see
-  // Battle::PartySlots), or the six enemy slots.
+  // The units and action entries of the running battle an operation acts on: the chosen party
+  // slots (see Battle::PartySlots), or the six enemy slots.
   struct Slots {
     std::vector<uint32_t> units;
     std::vector<uint32_t> actions;
   };
-  Slots ChosenPartySlots() const;
-  Slots EnemySlots() const;
+  Slots ChosenPartySlots(const battle::Battle::Arrays& arrays) const;
+  Slots EnemySlots(const battle::Battle::Arrays& arrays) const;
   // `size` bytes from each address, in one transfer.
   FieldBatch ReadTogether(std::span<const uint32_t> addresses, uint32_t size) const;
 

@@ -263,9 +263,9 @@ class BattleWidgetTest : public QObject {
     h.fakes.memory->ClearTransfers();
     h.Refresh();
     QCOMPARE(h.writes(), 0);
-    // The battle test, the battle object and its array pointers, then the unit's four runs of
-    // fields (66 fields) in one gathered read.
-    QCOMPARE(h.fakes.memory->transfers().size(), size_t{1 + 2 + 1});
+    // The game mode with the battle pointer, the array pointers behind it, then the unit's four
+    // runs of fields (66 fields): three gathered reads.
+    QCOMPARE(h.fakes.memory->transfers().size(), size_t{3});
     QCOMPARE(h.fakes.memory->transfers().back().ranges, size_t{4});
     QCOMPARE(h.fakes.memory->transfers().back().size, size_t{6 * 4 + 8 * 4 + 26 + 26 * 2});
     QCOMPARE(h.Edit(159)->text(), QStringLiteral("640"));
