@@ -19,9 +19,15 @@ void FieldBatch::Read() {
     const Stretch& stretch = stretches_[i];
     ranges.push_back({stretch.address, std::span(bytes_).subspan(stretch.offset, stretch.size)});
   }
-  const size_t whole = memory_.ReadRanges(pid_, ranges);
-  for (size_t i = 0; i < whole; ++i) {
-    stretches_[firstUnread_ + i].whole = true;
+  // A gathered read stops at the first stretch it cannot read; the ones after it are read
+  // together again, so that one missing object costs one transfer more, not one per field.
+  size_t next = 0;
+  while (next < ranges.size()) {
+    const size_t whole = memory_.ReadRanges(pid_, std::span(ranges).subspan(next));
+    for (size_t i = next; i < next + whole; ++i) {
+      stretches_[firstUnread_ + i].whole = true;
+    }
+    next += whole + 1;
   }
   firstUnread_ = stretches_.size();
 }

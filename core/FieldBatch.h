@@ -10,12 +10,12 @@
 namespace vellmora {
 
 // Fields of the game's memory read together. The stretches added are read by Read() in one
-// transfer where the system allows, and the typed readers then answer from them. A field that
-// lies in no stretch read whole (one the game's memory did not let be read, one after it, or
-// one never added) is read on its own, so every reader answers what the TargetMemory reader of
-// the same name answers for that field. The locks and refreshes that tick while the game runs
-// read one field of each battle unit, or a run of fields of one record: one system call for
-// all of them instead of one each.
+// transfer where the system allows (one more after each stretch that cannot be read), and the
+// typed readers then answer from them. A field that lies in no stretch read whole (one the
+// game's memory did not let be read, or one never added) is read on its own, so every reader
+// answers what the TargetMemory reader of the same name answers for that field. The locks and
+// refreshes that tick while the game runs read one field of each battle unit, or a run of fields of
+// one record: one system call for all of them instead of one each.
 class FieldBatch {
  public:
   FieldBatch(const TargetMemory& memory, int32_t pid) : memory_(memory), pid_(pid) {}

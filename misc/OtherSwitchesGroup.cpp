@@ -11,6 +11,7 @@
 #include "app/Lock.h"
 #include "app/NumberEdit.h"
 #include "app/NumberEntry.h"
+#include "core/FieldBatch.h"
 #include "core/FormTimer.h"
 #include "misc/MiscLayout.h"
 
@@ -265,32 +266,52 @@ void OtherSwitchesGroup::ToggleMinimapWord() {
 }
 
 void OtherSwitchesGroup::Refresh() {
+  const AddressTable& addresses = game_.addresses();
   const uint32_t music = MusicVolumes();
   const uint32_t sfx = SfxVolumes();
+  const uint32_t minimap = game_.Minimap();
+  const uint32_t dialogueUi = addresses.DialogueUiAddr;
+  // Every field shown, in one transfer: the game's own fields first, those behind pointers
+  // last (an object the game has not made costs one transfer more, see FieldBatch).
+  FieldBatch fields(game_.memory(), game_.pid());
+  for (int k = 0; k < 5; ++k) {
+    fields.Add(StatusByte(k), 1);
+  }
+  fields.Add(addresses.BattleAddr - misc::kSnowBefore, misc::kSnowBefore - misc::kRainBefore + 1);
+  fields.Add(addresses.ReviveFlagAddr, 1);
+  fields.Add(addresses.IllusionFlagAddr, 1);
+  for (uint32_t offset : kDialogueLayoutOffsets) {
+    fields.Add(dialogueUi + offset, 4);
+  }
+  fields.Add(music, 8);
+  fields.Add(sfx, 8);
+  fields.Add(minimap + misc::kMinimapPlacement, 16);
+  fields.Add(minimap + misc::kMinimapShown, 4);
+  fields.Add(minimap + misc::kMinimapShownWord, 4);
+  fields.Read();
+
   for (int bar = 0; bar < kBarCount; ++bar) {
     const uint32_t slot = 4 * static_cast<uint32_t>(bar % 2);
     const int64_t position =
-        bar < 2 ? game_.Int(music + slot) / misc::kMusicVolumeStep
-                : TruncateToInteger(static_cast<double>(game_.Float(sfx + slot)) * 100.0) / 2;
+        bar < 2 ? fields.ReadInt32(music + slot) / misc::kMusicVolumeStep
+                : TruncateToInteger(static_cast<double>(fields.ReadFloat(sfx + slot)) * 100.0) / 2;
     const QSignalBlocker blocker(bars_[bar]);
     bars_[bar]->setValue(static_cast<int>(std::clamp<int64_t>(position, 0, kBarMaximum)));
   }
 
   for (int k = 0; k < 5; ++k) {
-    statuses_[k]->setChecked(game_.Byte(StatusByte(k)) != 0);
+    statuses_[k]->setChecked(fields.ReadByte(StatusByte(k)) != 0);
   }
 
-  const uint32_t minimap = game_.Minimap();
   for (int i = 0; i < 4; ++i) {
     minimapBoxes_[i]->ShowNumber(
-        game_.Int(minimap + misc::kMinimapPlacement + 4 * static_cast<uint32_t>(i)));
+        fields.ReadInt32(minimap + misc::kMinimapPlacement + 4 * static_cast<uint32_t>(i)));
   }
-  minimapShown_->setChecked(game_.Int(minimap + misc::kMinimapShown) != 0);
-  minimapWord_->setChecked(game_.Int(minimap + misc::kMinimapShownWord) != 0);
+  minimapShown_->setChecked(fields.ReadInt32(minimap + misc::kMinimapShown) != 0);
+  minimapWord_->setChecked(fields.ReadInt32(minimap + misc::kMinimapShownWord) != 0);
 
-  const uint32_t dialogueUi = game_.addresses().DialogueUiAddr;
   for (int i = 0; i < kDialogueLayoutCount; ++i) {
-    dialogueLayoutBoxes_[i]->ShowNumber(game_.Int(dialogueUi + kDialogueLayoutOffsets[i]));
+    dialogueLayoutBoxes_[i]->ShowNumber(fields.ReadInt32(dialogueUi + kDialogueLayoutOffsets[i]));
   }
 
   for (NumberEdit* box : minimapBoxes_) {
@@ -300,11 +321,10 @@ void OtherSwitchesGroup::Refresh() {
     box->setCursorPosition(box->text().size());
   }
 
-  const AddressTable& addresses = game_.addresses();
-  snow_->setChecked(game_.Byte(addresses.BattleAddr - misc::kSnowBefore) != 0);
-  rain_->setChecked(game_.Byte(addresses.BattleAddr - misc::kRainBefore) != 0);
-  revive_->setChecked(game_.Byte(addresses.ReviveFlagAddr) != 0);
-  illusion_->setChecked(game_.Byte(addresses.IllusionFlagAddr) != 0);
+  snow_->setChecked(fields.ReadByte(addresses.BattleAddr - misc::kSnowBefore) != 0);
+  rain_->setChecked(fields.ReadByte(addresses.BattleAddr - misc::kRainBefore) != 0);
+  revive_->setChecked(fields.ReadByte(addresses.ReviveFlagAddr) != 0);
+  illusion_->setChecked(fields.ReadByte(addresses.IllusionFlagAddr) != 0);
 }
 
 }  // namespace vellmora

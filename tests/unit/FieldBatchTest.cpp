@@ -48,19 +48,23 @@ struct Stretch {
 struct BatchCase {
   const char* what;
   std::vector<Stretch> stretches;
-  size_t whole;  // how many stretches, from the first, the game's memory lets be read
+  std::vector<bool> readWhole;  // which stretches the game's memory lets be read
+  size_t transfers;
 };
 
 TEST_F(FieldBatchTest, EveryFieldReadsAsItsOwnReaderWouldInOneTransferWherePossible) {
   const BatchCase cases[] = {
       {"all readable, in both regions",
        {{kFirst, 16}, {kFirst + 0x40, 8}, {kSecond + 0x10, 32}},
-       3},
-      {"the second stretch runs past its region: it and the third are read field by field",
-       {{kFirst, 16}, {kFirst + 0xF8, 16}, {kSecond + 0x10, 32}},
+       {true, true, true},
        1},
-      {"the first stretch unmapped", {{kFirst - 0x40, 8}, {kFirst + 0x20, 8}}, 0},
-      {"nothing added", {}, 0},
+      {"the second stretch runs past its region: the third comes with one transfer more",
+       {{kFirst, 16}, {kFirst + 0xF8, 16}, {kSecond + 0x10, 32}},
+       {true, false, true},
+       2},
+      {"the first stretch unmapped", {{kFirst - 0x40, 8}, {kFirst + 0x20, 8}}, {false, true}, 2},
+      {"the last stretch unmapped", {{kFirst, 8}, {kSecond + kRegionSize, 8}}, {true, false}, 1},
+      {"nothing added", {}, {}, 0},
   };
   for (const BatchCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -70,14 +74,14 @@ TEST_F(FieldBatchTest, EveryFieldReadsAsItsOwnReaderWouldInOneTransferWherePossi
     }
     fake_.ClearTransfers();
     batch.Read();
-    ASSERT_EQ(transfers(), c.stretches.empty() ? 0u : 1u) << "the stretches in one transfer";
+    ASSERT_EQ(transfers(), c.transfers);
 
     // Every field around and across the stretches: from a stretch read whole it costs no
     // transfer, anywhere else exactly one, and it is what the plain reader gives.
     const auto held = [&](uint32_t address, uint32_t width) {
-      for (size_t i = 0; i < c.whole; ++i) {
+      for (size_t i = 0; i < c.stretches.size(); ++i) {
         const Stretch& s = c.stretches[i];
-        if (address >= s.address && address + width <= s.address + s.size) {
+        if (c.readWhole[i] && address >= s.address && address + width <= s.address + s.size) {
           return true;
         }
       }
