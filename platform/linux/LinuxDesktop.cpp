@@ -77,8 +77,9 @@ std::string_view ReadExeLink(int32_t pid, std::span<char> buffer) {
 // The window queries go through XCB on the Xlib connection. A stage sends its
 // requests for every window (and every property it needs) before it waits for
 // the first reply, so one stage costs one round trip to the X server whatever
-// the number of windows: the attach tick lists the windows every second, and
-// a round trip per window and property cost more than the rest of the tool.
+// the number of windows. The attach tick lists the windows every second; at a
+// round trip per window and property, the listing was one of the tool's
+// largest costs (each one a few system calls and a wake of the X server).
 
 struct FreeDeleter {
   void operator()(void* memory) const { std::free(memory); }
