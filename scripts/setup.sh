@@ -9,6 +9,7 @@ VELLMORA_BUILD="${VELLMORA_BUILD:-$VELLMORA_ROOT/build}"
 VELLMORA_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libx11-dev libxres-dev libxtst-dev libxi-dev libasound2-dev
+  libx11-xcb-dev libxcb-res0-dev
   # building and checking the Debian package
   dpkg-dev librsvg2-bin desktop-file-utils libcap2-bin
   googletest libgtest-dev libgmock-dev libbenchmark-dev

@@ -9,7 +9,7 @@
 
 namespace vellmora {
 
-// Processes from /proc, windows from the X server through Xlib.
+// Processes from /proc, windows from the X server through XCB on an Xlib connection.
 //
 // The object opens an X connection of its own at construction and keeps it.
 // Xlib runs without XInitThreads here, so every call must come from one thread

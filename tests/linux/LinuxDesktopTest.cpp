@@ -8,12 +8,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "X11TestWindows.h"
 
@@ -429,6 +431,203 @@ TEST_F(LinuxDesktopX11, DestroyedWindowHasNoOwnerAndCrashesNothing) {
   EXPECT_EQ(FindWindow(desktop_.VisibleWindows(), window), nullptr);
   EXPECT_NE(desktop_.ForegroundWindow(), window);
   EXPECT_EQ(desktop_.WindowProcessId(0), 0u);
+}
+
+// A mapped window made by a process of its own, so that its owner differs from
+// this test's; the window goes when the process is ended.
+class WindowOfAnotherProcess {
+ public:
+  WindowOfAnotherProcess(std::string_view className, std::string_view title) {
+    int ends[2];
+    if (::pipe(ends) != 0) {
+      return;
+    }
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(ends[0]);
+      const std::unique_ptr<X11TestWindows> windows = X11TestWindows::Connect();
+      uint32_t window = 0;
+      if (windows) {
+        window = windows->Create();
+        windows->SetClass(window, "other", className);
+        windows->SetUtf8Title(window, title);
+        if (!windows->MapAndWait(window)) {
+          window = 0;
+        }
+      }
+      if (::write(ends[1], &window, sizeof window) == sizeof window && window != 0) {
+        ::pause();
+      }
+      ::_exit(0);
+    }
+    ::close(ends[1]);
+    if (pid_ > 0 && ::read(ends[0], &window_, sizeof window_) != sizeof window_) {
+      window_ = 0;
+    }
+    ::close(ends[0]);
+  }
+  ~WindowOfAnotherProcess() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  WindowOfAnotherProcess(const WindowOfAnotherProcess&) = delete;
+  WindowOfAnotherProcess& operator=(const WindowOfAnotherProcess&) = delete;
+
+  uint32_t window() const { return window_; }
+  uint32_t pid() const { return static_cast<uint32_t>(pid_); }
+
+ private:
+  pid_t pid_ = -1;
+  uint32_t window_ = 0;
+};
+
+// The queries ask about all windows at once and read the answers back in order: with many
+// windows of every kind, some dropping out between one question and the next, each listed
+// window must still carry its own class, title and owner, in stacking order.
+TEST_F(LinuxDesktopX11, ManyWindowsOfEveryKindKeepTheirOwnTextsOwnersAndOrder) {
+  SkipUnderAWindowManager();
+  struct Listed {
+    uint32_t window;
+    std::string className;
+    std::string title;
+    uint32_t owner;
+  };
+  std::vector<Listed> listed;  // bottom of the stack first
+  std::vector<uint32_t> unlisted;
+  std::vector<std::unique_ptr<WindowOfAnotherProcess>> otherProcesses;
+  enum Kind { kShown, kLatin1Named, kFramed, kMinimised, kNeverMapped, kWithdrawn, kOtherProcess };
+  constexpr int kKinds = 7;
+  for (int i = 0; i < 5 * kKinds; ++i) {
+    const std::string className = "Vellmora-Test-Many-" + std::to_string(i);
+    const std::string title = "窗口 " + std::to_string(i);
+    switch (i % kKinds) {
+      case kShown: {
+        const uint32_t window = MappedWindow(className, title);
+        windows_->SetDeclaredPid(window, 1);  // the server's answer wins
+        listed.push_back({window, className, title, ownPid_});
+        break;
+      }
+      case kLatin1Named: {
+        const uint32_t window = windows_->Create();
+        windows_->SetClass(window, "latin1", className);
+        windows_->SetLatin1Name(window, "Caf\xE9 " + std::to_string(i));
+        ASSERT_TRUE(windows_->MapAndWait(window));
+        listed.push_back({window, className, "Café " + std::to_string(i), ownPid_});
+        break;
+      }
+      case kFramed: {
+        const uint32_t frame = windows_->Create();
+        windows_->Create(frame);  // a decoration beside the client
+        const uint32_t client = windows_->Create(frame);
+        windows_->SetClass(client, "framed", className);
+        windows_->SetUtf8Title(client, title);
+        windows_->SetWmState(client);
+        ASSERT_TRUE(windows_->MapAndWait(client));
+        ASSERT_TRUE(windows_->MapAndWait(frame));
+        listed.push_back({client, className, title, ownPid_});
+        unlisted.push_back(frame);
+        break;
+      }
+      case kMinimised: {
+        const uint32_t window = MappedWindow(className, title);
+        windows_->Unmap(window);
+        windows_->SetWmState(window, kIconicState);
+        listed.push_back({window, className, title, ownPid_});
+        break;
+      }
+      case kNeverMapped: {
+        const uint32_t window = windows_->Create();
+        windows_->SetClass(window, "helper", className);
+        windows_->SetUtf8Title(window, title);
+        unlisted.push_back(window);
+        break;
+      }
+      case kWithdrawn: {
+        const uint32_t window = MappedWindow(className, title);
+        windows_->Unmap(window);
+        windows_->SetWmState(window, kWithdrawnState);
+        unlisted.push_back(window);
+        break;
+      }
+      case kOtherProcess: {
+        auto other = std::make_unique<WindowOfAnotherProcess>(className, title);
+        ASSERT_NE(other->window(), 0u) << "the other process made no window";
+        listed.push_back({other->window(), className, title, other->pid()});
+        otherProcesses.push_back(std::move(other));
+        break;
+      }
+    }
+  }
+
+  const std::vector<WindowEntry> visible = desktop_.VisibleWindows();
+  std::vector<uint32_t> expectedOrder;
+  for (auto it = listed.rbegin(); it != listed.rend(); ++it) {
+    expectedOrder.push_back(it->window);
+  }
+  std::vector<uint32_t> ours = expectedOrder;
+  ours.insert(ours.end(), unlisted.begin(), unlisted.end());
+  EXPECT_EQ(OrderAmong(visible, ours), expectedOrder);
+  for (const Listed& expected : listed) {
+    SCOPED_TRACE(expected.className);
+    const WindowEntry* entry = FindWindow(visible, expected.window);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->className, expected.className);
+    EXPECT_EQ(entry->title, expected.title);
+    EXPECT_EQ(entry->processId, expected.owner);
+    EXPECT_EQ(desktop_.WindowProcessId(expected.window), expected.owner);
+  }
+}
+
+// Windows come and go while the tool lists them (a game's splash and loading windows, a
+// window manager's frames). One destroyed between two of a query's rounds of questions
+// drops out of the answer, and its X error reaches nobody: Xlib's default error handler
+// would end the tool. The windows that stay are listed right every time.
+TEST_F(LinuxDesktopX11, WindowsDestroyedWhileBeingListedDropOutQuietly) {
+  SkipUnderAWindowManager();
+  const uint32_t steady = MappedWindow("Vellmora-Test-Steady", "steady");
+  std::atomic<bool> stop = false;
+  std::atomic<int> cycles = 0;
+  std::atomic<uint32_t> lastDestroyed = 0;
+  std::thread churn([&] {
+    const std::unique_ptr<X11TestWindows> churnWindows = X11TestWindows::Connect();
+    while (churnWindows && !stop) {
+      const uint32_t frame = churnWindows->Create();
+      const uint32_t client = churnWindows->Create(frame);
+      churnWindows->SetClass(client, "churn", "Vellmora-Test-Churn");
+      churnWindows->SetUtf8Title(client, "here and gone");
+      churnWindows->SetWmState(client);
+      churnWindows->MapAndWait(client);
+      churnWindows->MapAndWait(frame);
+      churnWindows->SetActiveWindow(frame);
+      churnWindows->Destroy(frame);
+      lastDestroyed = client;
+      ++cycles;
+    }
+  });
+  int wrongListings = 0;
+  for (int call = 0; call < 20000 && cycles < 200; ++call) {
+    const std::vector<WindowEntry> visible = desktop_.VisibleWindows();
+    const WindowEntry* entry = FindWindow(visible, steady);
+    if (entry == nullptr || entry->className != "Vellmora-Test-Steady" ||
+        entry->title != "steady" || entry->processId != ownPid_) {
+      ++wrongListings;
+    }
+    desktop_.ForegroundWindow();
+    desktop_.WindowProcessId(lastDestroyed);
+  }
+  stop = true;
+  churn.join();
+  EXPECT_EQ(wrongListings, 0);
+  EXPECT_GE(cycles, 200) << "the windows did not come and go often enough";
+
+  // The active window named by the window manager may itself be gone.
+  windows_->SetActiveWindow(lastDestroyed);
+  EXPECT_EQ(desktop_.ForegroundWindow(), 0u);
+  EXPECT_EQ(desktop_.WindowProcessId(lastDestroyed), 0u);
+  EXPECT_EQ(FindWindow(desktop_.VisibleWindows(), lastDestroyed), nullptr);
+  windows_->SetActiveWindow(0);
 }
 
 }  // namespace
