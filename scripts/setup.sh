@@ -14,7 +14,7 @@ VELLMORA_PACKAGES=(
   dpkg-dev librsvg2-bin desktop-file-utils libcap2-bin
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool imagemagick fonts-wqy-microhei
-  clang-format hyperfine
+  clang-format hyperfine strace
   # The end-to-end tests against a Windows program and a prefix run by Wine.
   wine wine64 gcc-mingw-w64-x86-64
 )
