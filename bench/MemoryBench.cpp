@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "core/FieldBatch.h"
 #include "core/TargetMemory.h"
 #include "platform/linux/LinuxProcessMemory.h"
 #include "tests/support/ProcMem.h"
@@ -92,6 +93,40 @@ void ReadTextToRegionEnd20Gbk(benchmark::State& state) {
   }
 }
 BENCHMARK(ReadTextToRegionEnd20Gbk);
+
+// One field of each of six records, as a lock reads the members or the enemies: one transfer
+// each, and gathered into one.
+constexpr uint32_t kRecordStride = 0x5f4;
+constexpr int kRecords = 6;
+
+void SixReadInt32(benchmark::State& state) {
+  vellmora::LinuxProcessMemory backend;
+  vellmora::TargetMemory memory(backend);
+  for (auto _ : state) {
+    for (int i = 0; i < kRecords; ++i) {
+      benchmark::DoNotOptimize(
+          memory.ReadInt32(SimPid(), kPartyAddr + static_cast<uint32_t>(i) * kRecordStride));
+    }
+  }
+}
+BENCHMARK(SixReadInt32);
+
+void FieldBatchSixFields(benchmark::State& state) {
+  vellmora::LinuxProcessMemory backend;
+  vellmora::TargetMemory memory(backend);
+  for (auto _ : state) {
+    vellmora::FieldBatch fields(memory, SimPid());
+    for (int i = 0; i < kRecords; ++i) {
+      fields.Add(kPartyAddr + static_cast<uint32_t>(i) * kRecordStride, 4);
+    }
+    fields.Read();
+    for (int i = 0; i < kRecords; ++i) {
+      benchmark::DoNotOptimize(
+          fields.ReadInt32(kPartyAddr + static_cast<uint32_t>(i) * kRecordStride));
+    }
+  }
+}
+BENCHMARK(FieldBatchSixFields);
 
 // The way the primitives would cost without process_vm_*: open, pread, close.
 void ProcMemPread4(benchmark::State& state) {

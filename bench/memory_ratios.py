@@ -19,3 +19,6 @@ pairs = [("ReadInt32", "BareReadv/4"), ("WriteInt32", "BareWritev"),
 print(f"{'primitive':26} {'ns':>8} {'bare ns':>8} {'ratio':>6}")
 for name, bare in pairs:
     print(f"{name:26} {median[name]:8.0f} {median[bare]:8.0f} {median[name] / median[bare]:6.2f}")
+print(f"six fields of six records: {median['SixReadInt32']:.0f} ns in six transfers, "
+      f"{median['FieldBatchSixFields']:.0f} ns gathered into one "
+      f"({median['FieldBatchSixFields'] / median['SixReadInt32']:.2f})")
