@@ -48,24 +48,27 @@ std::optional<T> FieldBatch::Held(uint32_t address) const {
   return std::bit_cast<T>(bytes);
 }
 
+template <typename T>
+T FieldBatch::Field(uint32_t address,
+                    T (TargetMemory::*readOnItsOwn)(int32_t, uint32_t) const) const {
+  const std::optional<T> held = Held<T>(address);
+  return held ? *held : (memory_.*readOnItsOwn)(pid_, address);
+}
+
 int32_t FieldBatch::ReadInt32(uint32_t address) const {
-  const std::optional<int32_t> held = Held<int32_t>(address);
-  return held ? *held : memory_.ReadInt32(pid_, address);
+  return Field(address, &TargetMemory::ReadInt32);
 }
 
 int16_t FieldBatch::ReadInt16(uint32_t address) const {
-  const std::optional<int16_t> held = Held<int16_t>(address);
-  return held ? *held : memory_.ReadInt16(pid_, address);
+  return Field(address, &TargetMemory::ReadInt16);
 }
 
 uint8_t FieldBatch::ReadByte(uint32_t address) const {
-  const std::optional<uint8_t> held = Held<uint8_t>(address);
-  return held ? *held : memory_.ReadByte(pid_, address);
+  return Field(address, &TargetMemory::ReadByte);
 }
 
 float FieldBatch::ReadFloat(uint32_t address) const {
-  const std::optional<float> held = Held<float>(address);
-  return held ? *held : memory_.ReadFloat(pid_, address);
+  return Field(address, &TargetMemory::ReadFloat);
 }
 
 }  // namespace vellmora

@@ -37,8 +37,12 @@ class FieldBatch {
     size_t offset = 0;  // into bytes_
     bool whole = false;
   };
+  // The field from a stretch read whole, or nothing.
   template <typename T>
   std::optional<T> Held(uint32_t address) const;
+  // The field from a stretch read whole, else read on its own by `readOnItsOwn`.
+  template <typename T>
+  T Field(uint32_t address, T (TargetMemory::*readOnItsOwn)(int32_t, uint32_t) const) const;
 
   const TargetMemory& memory_;
   int32_t pid_;

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -89,51 +90,47 @@ TestDesktop* SharedDesktop() {
   return desktop.get();
 }
 
-void BM_VisibleWindows(benchmark::State& state) {
-  TestDesktop* testDesktop = SharedDesktop();
-  LinuxDesktop desktop;
-  if (testDesktop == nullptr || !desktop.hasDisplay()) {
-    state.SkipWithError("needs an X display");
-    return;
-  }
-  size_t listed = 0;
-  for (auto _ : state) {
-    listed = desktop.VisibleWindows().size();
-    benchmark::DoNotOptimize(listed);
-  }
-  state.counters["windows_listed"] = static_cast<double>(listed);
+// The three queries, each giving a number to keep: the windows listed, the owner's pid, the
+// foreground window.
+using Query = size_t (*)(LinuxDesktop& desktop, const TestDesktop& testDesktop);
+size_t Visible(LinuxDesktop& desktop, const TestDesktop&) {
+  return desktop.VisibleWindows().size();
 }
-BENCHMARK(BM_VisibleWindows);
+size_t Owner(LinuxDesktop& desktop, const TestDesktop& testDesktop) {
+  return desktop.WindowProcessId(testDesktop.gameWindow);
+}
+size_t Foreground(LinuxDesktop& desktop, const TestDesktop&) {
+  return desktop.ForegroundWindow();
+}
 
-void BM_WindowProcessId(benchmark::State& state) {
+void RunQuery(benchmark::State& state, Query query) {
   TestDesktop* testDesktop = SharedDesktop();
   LinuxDesktop desktop;
   if (testDesktop == nullptr || !desktop.hasDisplay()) {
     state.SkipWithError("needs an X display");
     return;
   }
+  size_t answer = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(desktop.WindowProcessId(testDesktop->gameWindow));
+    answer = query(desktop, *testDesktop);
+    benchmark::DoNotOptimize(answer);
   }
+  state.counters["answer"] = static_cast<double>(answer);
 }
-BENCHMARK(BM_WindowProcessId);
-
-void BM_ForegroundWindow(benchmark::State& state) {
-  TestDesktop* testDesktop = SharedDesktop();
-  LinuxDesktop desktop;
-  if (testDesktop == nullptr || !desktop.hasDisplay()) {
-    state.SkipWithError("needs an X display");
-    return;
-  }
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(desktop.ForegroundWindow());
-  }
-}
-BENCHMARK(BM_ForegroundWindow);
+BENCHMARK_CAPTURE(RunQuery, VisibleWindows, &Visible);
+BENCHMARK_CAPTURE(RunQuery, WindowProcessId, &Owner);
+BENCHMARK_CAPTURE(RunQuery, ForegroundWindow, &Foreground);
 
 // N calls of one query and nothing else, so that a system call count of this run less
 // that of a run with no calls is N calls' worth.
-int CountedCalls(long calls, const std::string& query) {
+int CountedCalls(long calls, const std::string& name) {
+  const std::map<std::string, Query> queries = {
+      {"visible", &Visible}, {"owner", &Owner}, {"foreground", &Foreground}};
+  const auto query = queries.find(name);
+  if (query == queries.end()) {
+    std::fprintf(stderr, "unknown query %s\n", name.c_str());
+    return 2;
+  }
   TestDesktop* testDesktop = SharedDesktop();
   LinuxDesktop desktop;
   if (testDesktop == nullptr || !desktop.hasDisplay()) {
@@ -142,18 +139,9 @@ int CountedCalls(long calls, const std::string& query) {
   }
   size_t answer = 0;
   for (long call = 0; call < calls; ++call) {
-    if (query == "visible") {
-      answer = desktop.VisibleWindows().size();
-    } else if (query == "owner") {
-      answer = desktop.WindowProcessId(testDesktop->gameWindow);
-    } else if (query == "foreground") {
-      answer = desktop.ForegroundWindow();
-    } else {
-      std::fprintf(stderr, "unknown query %s\n", query.c_str());
-      return 2;
-    }
+    answer = query->second(desktop, *testDesktop);
   }
-  std::printf("%s: %ld calls, last answer %zu\n", query.c_str(), calls, answer);
+  std::printf("%s: %ld calls, last answer %zu\n", name.c_str(), calls, answer);
   return 0;
 }
 
