@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -345,7 +346,7 @@ TEST_F(LinuxProcessMemoryTest, GatheredReadStopsAtTheFirstRangeThatCannotBeReadW
       }
       ASSERT_EQ(memory_.ReadRanges(pid, ranges), c.whole);
       for (size_t i = 0; i < c.whole; ++i) {
-        EXPECT_EQ(std::memcmp(buffers[i].data(), Pointer(c.ranges[i].address), c.ranges[i].size), 0)
+        EXPECT_TRUE(std::equal(buffers[i].begin(), buffers[i].end(), Pointer(c.ranges[i].address)))
             << "range " << i;
       }
     }
