@@ -176,11 +176,12 @@ class ServerKnownPids {
     for (auto it = xcb_res_query_client_ids_ids_iterator(&reply); it.rem > 0;
          xcb_res_client_id_value_next(&it)) {
       const xcb_res_client_id_value_t& value = *it.data;
-      if ((value.spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) != 0 &&
+      const auto& [owner, valueLength] = value;  // the client and what was asked of it
+      if ((owner.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) != 0 &&
           xcb_res_client_id_value_value_length(&value) >= 1) {
         const auto pid = static_cast<pid_t>(*xcb_res_client_id_value_value(&value));
         if (pid > 0) {
-          pids_.emplace_back(value.spec.client, pid);
+          pids_.emplace_back(owner.client, pid);
         }
       }
     }
@@ -313,12 +314,13 @@ class LinuxDesktop::X11Windows {
     if (!hasClientIds_ || windows.empty()) {
       return std::nullopt;
     }
-    std::vector<xcb_res_client_id_spec_t> specs;
-    specs.reserve(windows.size());
+    std::vector<xcb_res_client_id_spec_t> ownerQueries;
+    ownerQueries.reserve(windows.size());
     for (const xcb_window_t window : windows) {
-      specs.push_back({window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID});
+      ownerQueries.push_back({window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID});
     }
-    return xcb_res_query_client_ids(connection_, static_cast<uint32_t>(specs.size()), specs.data());
+    return xcb_res_query_client_ids(connection_, static_cast<uint32_t>(ownerQueries.size()),
+                                    ownerQueries.data());
   }
 
   ServerKnownPids Collect(const std::optional<xcb_res_query_client_ids_cookie_t>& request) {
