@@ -57,11 +57,8 @@ std::vector<int> Battle::PartySlots(const QComboBox& unitChooser, bool wholePart
 }
 
 std::vector<uint32_t> Battle::Living(std::span<const uint32_t> units) const {
-  FieldBatch jing(context_.memory, context_.session.TargetPid);
-  for (uint32_t unit : units) {
-    jing.Add(unit + kVitals, 4);
-  }
-  jing.Read();
+  const FieldBatch jing =
+      FieldBatch::ReadEach(context_.memory, context_.session.TargetPid, units, kVitals, 4);
   std::vector<uint32_t> living;
   for (uint32_t unit : units) {
     if (jing.ReadInt32(unit + kVitals) > 0) {
@@ -83,11 +80,8 @@ void Battle::ClearAll(std::span<const uint32_t> units, std::span<const int> stat
 void Battle::SetStatuses(std::span<const uint32_t> units, std::span<const int> statuses,
                          const StatusChange& change) const {
   const int32_t pid = context_.session.TargetPid;
-  FieldBatch flags(context_.memory, pid);
-  for (uint32_t unit : units) {
-    flags.Add(unit + kStatusFlags, kStatusCount);
-  }
-  flags.Read();
+  const FieldBatch flags =
+      FieldBatch::ReadEach(context_.memory, pid, units, kStatusFlags, kStatusCount);
   for (uint32_t unit : units) {
     for (int status : statuses) {
       const uint32_t flag = unit + kStatusFlags + static_cast<uint32_t>(status);
@@ -98,10 +92,6 @@ void Battle::SetStatuses(std::span<const uint32_t> units, std::span<const int> s
       }
     }
   }
-}
-
-int32_t Battle::ReadInt32(uint32_t address) const {
-  return context_.memory.ReadInt32(context_.session.TargetPid, address);
 }
 
 void Battle::WriteInt32(uint32_t address, int64_t value) const {

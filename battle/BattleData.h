@@ -100,7 +100,6 @@ class Battle {
                 int64_t turns) const;
   void ClearAll(std::span<const uint32_t> units, std::span<const int> statuses) const;
 
-  int32_t ReadInt32(uint32_t address) const;
   void WriteInt32(uint32_t address, int64_t value) const;
 
  private:

@@ -159,14 +159,10 @@ QuickOperationsGroup::Slots QuickOperationsGroup::EnemySlots(
   return enemies;
 }
 
-FieldBatch QuickOperationsGroup::ReadTogether(std::span<const uint32_t> addresses,
-                                              uint32_t size) const {
-  FieldBatch fields(context_.memory, context_.session.TargetPid);
-  for (uint32_t address : addresses) {
-    fields.Add(address, size);
-  }
-  fields.Read();
-  return fields;
+FieldBatch QuickOperationsGroup::ReadGauges(std::span<const uint32_t> actions) const {
+  // An action entry holds the action gauge and, after it, the spell gauge.
+  return FieldBatch::ReadEach(context_.memory, context_.session.TargetPid, actions,
+                              battle::kActionGauge, battle::kSpellGauge + 4);
 }
 
 void QuickOperationsGroup::Apply(int index) {
@@ -177,8 +173,6 @@ void QuickOperationsGroup::Apply(int index) {
   const QuickSwitch& quick = kSwitches[index];
   const battle::Battle& battle = battle_;
   const auto turns = [this] { return EnteredInteger(turnsEdit_->text()); };
-  // An action entry holds the action gauge and, after it, the spell gauge.
-  constexpr uint32_t kGauges = battle::kSpellGauge + 4;
 
   switch (quick.operation) {
     case Operation::GrantOne:
@@ -192,7 +186,7 @@ void QuickOperationsGroup::Apply(int index) {
       break;
     case Operation::ActNow: {
       const Slots party = ChosenPartySlots(*arrays);
-      const FieldBatch gauges = ReadTogether(party.actions, kGauges);
+      const FieldBatch gauges = ReadGauges(party.actions);
       for (uint32_t action : party.actions) {
         const int32_t gauge = gauges.ReadInt32(action + battle::kActionGauge);
         if (gauge > 0 && gauge < battle::kActNow) {
@@ -203,7 +197,7 @@ void QuickOperationsGroup::Apply(int index) {
     }
     case Operation::CastNow: {
       const Slots party = ChosenPartySlots(*arrays);
-      const FieldBatch gauges = ReadTogether(party.actions, kGauges);
+      const FieldBatch gauges = ReadGauges(party.actions);
       for (uint32_t action : party.actions) {
         if (gauges.ReadInt32(action + battle::kActionGauge) == 0 &&
             gauges.ReadInt32(action + battle::kSpellGauge) < battle::kActNow) {
@@ -220,7 +214,7 @@ void QuickOperationsGroup::Apply(int index) {
       break;
     case Operation::HoldGaugesDown: {
       const Slots enemies = EnemySlots(*arrays);
-      const FieldBatch gauges = ReadTogether(enemies.actions, kGauges);
+      const FieldBatch gauges = ReadGauges(enemies.actions);
       for (uint32_t action : enemies.actions) {
         if (gauges.ReadInt32(action + battle::kActionGauge) > battle::kGaugeHalfway) {
           battle.WriteInt32(action + battle::kActionGauge, 0);
@@ -230,7 +224,7 @@ void QuickOperationsGroup::Apply(int index) {
     }
     case Operation::CancelSpells: {
       const Slots enemies = EnemySlots(*arrays);
-      const FieldBatch gauges = ReadTogether(enemies.actions, kGauges);
+      const FieldBatch gauges = ReadGauges(enemies.actions);
       for (uint32_t action : enemies.actions) {
         if (gauges.ReadInt32(action + battle::kActionGauge) == 0 &&
             gauges.ReadInt32(action + battle::kSpellGauge) > battle::kGaugeHalfway) {
@@ -241,12 +235,11 @@ void QuickOperationsGroup::Apply(int index) {
     }
     case Operation::RevealBossJing: {
       const int32_t pid = context_.session.TargetPid;
-      std::vector<uint32_t> hidden = EnemySlots(*arrays).units;
-      for (uint32_t& unit : hidden) {
-        unit += battle::kBossHidesJing;
-      }
-      const FieldBatch marks = ReadTogether(hidden, 1);
-      for (uint32_t mark : hidden) {
+      const std::vector<uint32_t> enemies = EnemySlots(*arrays).units;
+      const FieldBatch marks =
+          FieldBatch::ReadEach(context_.memory, pid, enemies, battle::kBossHidesJing, 1);
+      for (uint32_t unit : enemies) {
+        const uint32_t mark = unit + battle::kBossHidesJing;
         if (marks.ReadByte(mark) == 1) {
           context_.memory.WriteByte(pid, mark, 0);
         }
@@ -256,7 +249,7 @@ void QuickOperationsGroup::Apply(int index) {
     case Operation::AutoDeath: {
       const Slots enemies = EnemySlots(*arrays);
       battle.GrantAll(battle.Living(enemies.units), battle::kHarmful, turns());
-      const FieldBatch gauges = ReadTogether(enemies.actions, kGauges);
+      const FieldBatch gauges = ReadGauges(enemies.actions);
       for (uint32_t action : enemies.actions) {
         if (gauges.ReadInt32(action + battle::kActionGauge) < battle::kAboutToAct) {
           battle.WriteInt32(action + battle::kActionGauge, battle::kAboutToAct);

@@ -60,8 +60,8 @@ class QuickOperationsGroup final : public QGroupBox {
   };
   Slots ChosenPartySlots(const battle::Battle::Arrays& arrays) const;
   Slots EnemySlots(const battle::Battle::Arrays& arrays) const;
-  // `size` bytes from each address, in one transfer.
-  FieldBatch ReadTogether(std::span<const uint32_t> addresses, uint32_t size) const;
+  // The action and spell gauges of each action entry, in one transfer.
+  FieldBatch ReadGauges(std::span<const uint32_t> actions) const;
 
   AppContext& context_;
   const battle::Battle& battle_;

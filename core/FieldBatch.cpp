@@ -32,6 +32,16 @@ void FieldBatch::Read() {
   firstUnread_ = stretches_.size();
 }
 
+FieldBatch FieldBatch::ReadEach(const TargetMemory& memory, int32_t pid,
+                                std::span<const uint32_t> records, uint32_t offset, uint32_t size) {
+  FieldBatch fields(memory, pid);
+  for (uint32_t record : records) {
+    fields.Add(record + offset, size);
+  }
+  fields.Read();
+  return fields;
+}
+
 template <typename T>
 std::optional<T> FieldBatch::Held(uint32_t address) const {
   const auto holds = [address](const Stretch& stretch) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "core/TargetMemory.h"
@@ -24,6 +25,10 @@ class FieldBatch {
   void Add(uint32_t address, uint32_t size);
   // Reads the stretches added since the last Read().
   void Read();
+  // The `size` bytes at `offset` from each of `records`, read: one field of each of several
+  // units or records.
+  static FieldBatch ReadEach(const TargetMemory& memory, int32_t pid,
+                             std::span<const uint32_t> records, uint32_t offset, uint32_t size);
 
   int32_t ReadInt32(uint32_t address) const;
   int16_t ReadInt16(uint32_t address) const;

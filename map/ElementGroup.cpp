@@ -219,11 +219,7 @@ void ElementGroup::RunMonsterPass(MonsterPass pass) {
     monsters.push_back(static_cast<uint32_t>(monster));
   }
   // Every monster's presence byte in one transfer.
-  FieldBatch present(memory, pid);
-  for (uint32_t monster : monsters) {
-    present.Add(monster, 1);
-  }
-  present.Read();
+  const FieldBatch present = FieldBatch::ReadEach(memory, pid, monsters, 0, 1);
   const uint8_t from = pass == MonsterPass::Clear ? 1 : 0;
   const uint8_t to = pass == MonsterPass::Clear ? 0 : 1;
   for (uint32_t monster : monsters) {
