@@ -17,7 +17,23 @@ VELLMORA_PACKAGES=(
   clang-format hyperfine strace
   # The end-to-end tests against a Windows program and a prefix run by Wine.
   wine wine64 gcc-mingw-w64-x86-64
+  # The stand-in as a Windows program: 32-bit as the game (wine32 needs dpkg's i386
+  # architecture, added below), 64-bit for kernels that run no 32-bit code.
+  g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine32:i386
 )
+
+# wine32 is an i386 package: dpkg must know the architecture before apt-get update.
+vellmora_add_i386_architecture() {
+  if [[ $(dpkg --print-architecture) != amd64 ]] ||
+    dpkg --print-foreign-architectures | grep -qx i386; then
+    return 0
+  fi
+  local sudo=()
+  if [[ $(id -u) -ne 0 ]]; then
+    sudo=(sudo)
+  fi
+  "${sudo[@]}" dpkg --add-architecture i386
+}
 
 vellmora_install_packages() {
   local missing=()
@@ -31,6 +47,7 @@ vellmora_install_packages() {
     return 0
   fi
   echo "Installing: ${missing[*]}"
+  vellmora_add_i386_architecture
   local sudo=()
   if [[ $(id -u) -ne 0 ]]; then
     sudo=(sudo)
