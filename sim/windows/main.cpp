@@ -2,6 +2,8 @@
 // the game is. The game core lays out the game's memory at the game's addresses in the shape
 // Wine gives a loaded image; this host adds the Win32 window, the clock and the options.
 
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <cstdio>
@@ -115,6 +117,8 @@ int RunMessageLoop() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Lines end in "\n" as whoever reads them on Linux expects, not in the C library's "\r\n".
+  _setmode(_fileno(stdout), _O_BINARY);
   // The memory comes first, before anything else of the program takes addresses.
   std::string error;
   const std::unique_ptr<vellmora::sim::WineImageMemory> image =

@@ -50,10 +50,21 @@ class WinePrefixRunner {
   Result Wine(const QStringList& arguments) const { return Run(wine_, arguments); }
   // Waits until the prefix's server has saved the registry and ended.
   void WaitForServer() const { Run(wineserver_, {QStringLiteral("-w")}); }
-  // Debian's wine64 package alone installs the loader and the server under /usr/lib/wine.
-  QString wine_ = FindProgram(QStringLiteral("wine"), QStringLiteral("wine64"));
+  // The prefix is 64-bit: its own loader runs wineboot and reg. Debian's "wine" starts the
+  // 32-bit loader once wine32 is installed, which a kernel without 32-bit emulation cannot run.
+  QString wine_ = FindLoader64();
   QString wineserver_ = FindProgram(QStringLiteral("wineserver"), QStringLiteral("wineserver64"));
 
+  static QString FindLoader64() {
+    QString found =
+        QStandardPaths::findExecutable(QStringLiteral("wine64"), {QStringLiteral("/usr/lib/wine")});
+    for (const QString& name : {QStringLiteral("wine64"), QStringLiteral("wine")}) {
+      if (found.isEmpty()) {
+        found = QStandardPaths::findExecutable(name);
+      }
+    }
+    return found;
+  }
   static QString FindProgram(const QString& name, const QString& debianName) {
     const QString found = QStandardPaths::findExecutable(name);
     if (!found.isEmpty()) {

@@ -18,6 +18,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The Linux host names its pid; the Windows host knows only Wine's Windows pid and names none.
+constexpr std::string_view kReadyLine = "vellmora-sim ready";
 constexpr std::string_view kReadyPrefix = "vellmora-sim ready pid=";
 
 // The inherited environment with `extra` entries replacing those of the same name.
@@ -48,8 +50,8 @@ std::vector<char*> PointerList(std::vector<std::string>& strings) {
 }
 
 // Runs in the forked child: only async-signal-safe calls until exec.
-[[noreturn]] void ExecChild(pid_t parent, int stdout_fd, const char* path, char* const* argv,
-                            char* const* envp) {
+[[noreturn]] void ExecChild(pid_t parent, int stdout_fd, bool with_errors, const char* path,
+                            char* const* argv, char* const* envp) {
   // Take the stand-in down with the test when the test dies, so no stand-in outlives a crash.
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (getppid() != parent) {
@@ -58,7 +60,7 @@ std::vector<char*> PointerList(std::vector<std::string>& strings) {
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
-  if (dup2(stdout_fd, STDOUT_FILENO) < 0) {
+  if (dup2(stdout_fd, STDOUT_FILENO) < 0 || (with_errors && dup2(stdout_fd, STDERR_FILENO) < 0)) {
     _exit(127);
   }
   execve(path, argv, envp);
@@ -101,7 +103,7 @@ bool SimProcess::Start(const SimLaunch& launch) {
   const pid_t parent = getpid();
   const pid_t child = fork();
   if (child == 0) {
-    ExecChild(parent, pipe_fds[1], argv[0], argv.data(), envp.data());
+    ExecChild(parent, pipe_fds[1], launch.with_errors, argv[0], argv.data(), envp.data());
   }
   const int fork_errno = errno;
   close(pipe_fds[1]);
@@ -123,6 +125,9 @@ bool SimProcess::WaitForReady(std::chrono::milliseconds timeout) {
          line_start = line_end + 1) {
       const std::string_view line =
           std::string_view(output_).substr(line_start, line_end - line_start);
+      if (line == kReadyLine) {
+        return true;
+      }
       if (line.starts_with(kReadyPrefix)) {
         const std::string announced_pid(line.substr(kReadyPrefix.size()));
         if (announced_pid != std::to_string(pid_)) {

@@ -21,8 +21,11 @@ struct SimLaunch {
   // More environment entries "NAME=value"; they replace inherited ones of the same name.
   std::vector<std::string> environment;
   std::chrono::milliseconds ready_timeout{10000};
-  // The stand-in built with this tree unless set.
+  // The stand-in built with this tree unless set (for the Windows stand-in: Wine's loader,
+  // with the program as the first argument).
   std::string executable;
+  // Its standard error goes into output() too (Wine's own messages when Wine cannot start).
+  bool with_errors = false;
 };
 
 class SimProcess {
@@ -36,7 +39,8 @@ class SimProcess {
   // The vellmora-sim built with this tree.
   static std::string DefaultExecutable();
 
-  // Starts the stand-in and waits for its "vellmora-sim ready pid=N" line. False when it did not
+  // Starts the stand-in and waits for its "vellmora-sim ready pid=N" line (or "vellmora-sim
+  // ready" from the Windows stand-in, which cannot know its Linux pid). False when it did not
   // come in time or the stand-in exited first (then it is reaped and exit_code() tells why);
   // error() describes the failure. A stand-in started before is killed first. The stand-in is
   // killed when the thread that started it ends, so that no stand-in outlives a crashed test:
