@@ -56,6 +56,9 @@ constexpr uint32_t kJingMax = 0x4;
 constexpr uint32_t kJing = 0x154;
 constexpr uint32_t kMembership = 0xC11124;
 constexpr uint32_t kBattle = 0xC01CE8;
+constexpr uint32_t kGameMode = 0xF7D71C;
+constexpr uint32_t kFieldMode = 1;
+constexpr uint32_t kBattleMode = 5;
 constexpr uint32_t kUnitStride = 0x410;
 constexpr uint32_t kInventory = 0xC10CC4;
 constexpr uint32_t kCompendium = 0xC10CB4;
@@ -125,6 +128,7 @@ class WineE2ETest : public ::testing::Test {
       std::printf("%s\n", wine.note.c_str());
       RecordProperty("wine_note", wine.note);
     }
+    wine.KeepServer();
   }
 
   // The modifier, started before the game as a player starts it.
@@ -227,6 +231,11 @@ TEST_F(WineE2ETest, PartyLockByHotkeyOnTheWineWindowAndDetachOnQuit) {
   EXPECT_TRUE(WaitUntil([&] { return U32(kParty + kJing) == maximum; }, 3000));
   ASSERT_TRUE(test::WriteU32(pid_, kParty + kJing, 7));
   EXPECT_TRUE(WaitUntil([&] { return U32(kParty + kJing) == maximum; }, 3000));
+
+  // The game's own key reaches it through Wine's X11 driver: B enters battle.
+  ASSERT_EQ(U32(kGameMode), kFieldMode);
+  keys.Press({XK_b});
+  EXPECT_TRUE(WaitUntil([&] { return U32(kGameMode) == kBattleMode; }, 2000));
 
   // The game quits (Wine ends it on SIGTERM); the modifier lets it go.
   ::kill(pid_, SIGTERM);
@@ -392,9 +401,10 @@ TEST_F(WineE2ETest, MusicVolumeSwitchAndRegistryButtonsWriteIntoTheGamesPrefix) 
 
   ::kill(pid_, SIGTERM);
   ASSERT_TRUE(WaitUntil([&] { return Status() == kWaiting; }, MainWindow::kAttachPeriodMs * 5));
-  // Wine's server and helpers outlive the game by seconds and hold the registry till then.
+  // Wine's server and helpers outlive the game by seconds and hold the registry till then;
+  // the run's server stays for good, so it is ended here.
   const test::WineRuntime& wine = test::WineRuntime::Here();
-  wine.WaitForServer();
+  wine.EndServer();
   Find("超级按钮72")->click();  // 动画全开
   std::string output;
   const int status = wine.RunTool(
@@ -403,7 +413,7 @@ TEST_F(WineE2ETest, MusicVolumeSwitchAndRegistryButtonsWriteIntoTheGamesPrefix) 
   EXPECT_NE(output.find("0xffffffff"), std::string::npos) << output;
   EXPECT_FALSE(std::filesystem::exists(home.path().toStdString() + "/.wine/system.reg"))
       << "the registry went to ~/.wine";
-  wine.WaitForServer();
+  wine.EndServer();
 }
 
 // The item editor's price changes the stand-in's item table under Wine, nothing else of the

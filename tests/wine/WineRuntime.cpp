@@ -48,9 +48,10 @@ std::string FindProgram(const std::vector<std::string>& candidates) {
 }
 
 // Runs a program with the environment's entries added, collecting its standard output and
-// error; kills it when it outlives `timeout`.
+// error (or dropping them, for a program that leaves a daemon holding them); kills it when it
+// outlives `timeout`.
 int Run(const std::vector<std::string>& command, const std::vector<std::string>& extra,
-        std::string& output, std::chrono::seconds timeout) {
+        std::string& output, std::chrono::seconds timeout, bool collect = true) {
   std::vector<std::string> environment;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     environment.emplace_back(*entry);
@@ -75,8 +76,13 @@ int Run(const std::vector<std::string>& command, const std::vector<std::string>&
   }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDERR_FILENO);
+  if (collect) {
+    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDERR_FILENO);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  }
   pid_t pid = -1;
   const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
@@ -203,9 +209,18 @@ int WineRuntime::RunTool(const std::vector<std::string>& arguments, std::string&
   return Run(command, environment, output, timeout);
 }
 
-void WineRuntime::WaitForServer() const {
+void WineRuntime::KeepServer() const {
   const std::string server = FindProgram({"wineserver", "/usr/lib/wine/wineserver64"});
   std::string output;
+  // It goes to the background at once (keeping what it was given as output, so nothing is
+  // collected); a second one sees the first and ends.
+  Run({server, "-p"}, WineEnvironment(prefix), output, std::chrono::seconds(30), false);
+}
+
+void WineRuntime::EndServer() const {
+  const std::string server = FindProgram({"wineserver", "/usr/lib/wine/wineserver64"});
+  std::string output;
+  Run({server, "-k"}, WineEnvironment(prefix), output, std::chrono::seconds(30));
   Run({server, "-w"}, WineEnvironment(prefix), output, std::chrono::seconds(60));
 }
 

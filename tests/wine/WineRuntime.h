@@ -35,9 +35,13 @@ struct WineRuntime {
   // status, and its output in `output`. -1 when it did not end within the time.
   int RunTool(const std::vector<std::string>& arguments, std::string& output,
               std::chrono::seconds timeout = std::chrono::seconds(60)) const;
-  // Waits until the prefix's Wine server and its helpers have ended (they outlive a game by
-  // seconds, and the registry is saved when they end).
-  void WaitForServer() const;
+  // Starts the prefix's Wine server to stay (no-op when one runs): a server that ends a few
+  // seconds after its last game can take a new game down with it as it goes, which games
+  // started one after another would meet.
+  void KeepServer() const;
+  // Ends the prefix's Wine server and waits until it and its helpers are gone (they outlive a
+  // game by seconds, and the registry is saved when they end).
+  void EndServer() const;
 };
 
 }  // namespace vellmora::test
