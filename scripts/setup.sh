@@ -42,6 +42,7 @@ vellmora_install_packages() {
 
 # Builds everything, or only the targets named.
 vellmora_build() {
-  cmake -S "$VELLMORA_ROOT" -B "$VELLMORA_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake -S "$VELLMORA_ROOT" -B "$VELLMORA_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVELLMORA_WERROR="${VELLMORA_WERROR:-OFF}" >/dev/null
   cmake --build "$VELLMORA_BUILD" -j "$(nproc)" ${1:+--target "$@"}
 }
