@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs the build into a staging folder as the Debian package does (DESTDIR, prefix /usr,
 # stripped) and checks what lands where: exactly the two programs, their manual pages, the two
-# desktop entries and the icon; programs stripped and free of build-tree paths; every entry's
-# program and icon present; each PNG the size of its folder and the same bytes as a fresh
-# rendering of the SVG.
+# desktop entries, the icon, the AppStream metadata, the copyright file and the changelog;
+# programs stripped and free of build-tree paths; every entry's program and icon present; each
+# PNG the size of its folder and the same bytes as a fresh rendering of the SVG.
 # Usage: check-install-tree.sh BUILD_DIR
 set -uo pipefail
 build="$1"
@@ -34,9 +34,12 @@ expected=(
   bin/vellmora-modifier
   share/applications/vellmora-game-standin.desktop
   share/applications/vellmora-modifier.desktop
+  share/doc/vellmora-modifier/changelog.gz
+  share/doc/vellmora-modifier/copyright
   share/icons/hicolor/scalable/apps/vellmora-modifier.svg
   share/man/man1/vellmora-game-standin.1.gz
   share/man/man1/vellmora-modifier.1.gz
+  share/metainfo/invalid.vellmora_modifier.modifier.metainfo.xml
 )
 for size in "${icon_sizes[@]}"; do
   expected+=("share/icons/hicolor/${size}x${size}/apps/vellmora-modifier.png")
