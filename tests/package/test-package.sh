@@ -75,13 +75,13 @@ scripts="$(grep -Ex 'preinst|postinst|prerm|postrm|config|triggers' <<<"$control
 depends="$(dpkg-deb -f "$deb" Depends)"
 echo "Depends: $depends"
 # The names in Depends, alternatives included, without version constraints.
-depends_names="$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*)//; s/:any//; s/[[:space:]]//g' | grep -v '^$')"
+depends_names="$(tr ',|' '\n' <<<"$depends" | sed 's/(.*)//; s/:any//; s/[[:space:]]//g' | grep -v '^$')"
 depends_on() { grep -qx "$1" <<<"$depends_names"; }
 
 echo "== lintian"
 if command -v lintian >/dev/null 2>&1; then
-  # Errors and warnings fail; info and pedantic tags are shown (--info) but pass.
-  if ! lintian --info --fail-on error,warning "$deb"; then
+  # Errors and warnings fail; info tags are shown (--display-info) but pass.
+  if ! lintian --display-info --fail-on error,warning "$deb"; then
     fail "lintian reports errors or warnings"
   fi
 else
