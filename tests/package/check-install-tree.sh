@@ -3,7 +3,8 @@
 # stripped) and checks what lands where: exactly the two programs, their manual pages, the two
 # desktop entries, the icon, the AppStream metadata, the copyright file and the changelog;
 # programs stripped and free of build-tree paths; every entry's program and icon present; each
-# PNG the size of its folder and the same bytes as a fresh rendering of the SVG.
+# PNG the size of its folder and the same bytes as a fresh rendering of the SVG; the AppStream
+# metadata as appstreamcli sees it.
 # Usage: check-install-tree.sh BUILD_DIR
 set -uo pipefail
 build="$1"
@@ -85,6 +86,15 @@ done
   fail "the stand-in's entry is shown in the menus"
 [[ -z "$(entry_value "$root/share/applications/vellmora-modifier.desktop" NoDisplay)" ]] ||
   fail "the modifier's entry is hidden from the menus"
+
+# The AppStream metadata, with the desktop entry its launchable names: warnings and errors fail.
+if command -v appstreamcli >/dev/null 2>&1; then
+  appstreamcli validate-tree --no-net "$stage" >"$stage.log" 2>&1 ||
+    fail "appstreamcli validate-tree: $(cat "$stage.log")"
+  rm -f "$stage.log"
+else
+  echo "SKIPPED: the AppStream check, appstreamcli is not installed"
+fi
 
 # A PNG's width and height are the big-endian words at bytes 16 and 20 (the IHDR chunk).
 png_word() { od -An -tu1 -j "$2" -N4 "$1" | awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4 }'; }
