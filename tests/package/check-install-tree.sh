@@ -59,6 +59,8 @@ for program in vellmora-modifier vellmora-game-standin; do
   [[ "$(stat -c %a "$file")" == 755 ]] || fail "$program: mode $(stat -c %a "$file"), not 755"
   readelf -h "$file" >/dev/null 2>&1 || fail "$program: not an ELF program"
   readelf -S "$file" | grep -q '\.symtab' && fail "$program: not stripped"
+  readelf -S "$file" | grep -Eq '\.(debug_|comment)' &&
+    fail "$program: keeps debugging information or the compiler's .comment"
   readelf -d "$file" | grep -Eq 'R(UN)?PATH' && fail "$program: carries a library search path"
   grep -qF "$build" "$file" && fail "$program: names the build folder $build"
 done
