@@ -9,7 +9,7 @@
 # by default), without the tests and benchmarks; the package holds them stripped.
 set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
-vellmora_install_packages "${VELLMORA_RUN_PACKAGES[@]}" "${VELLMORA_PACKAGING_PACKAGES[@]}"
+vellmora_install_package_list "${VELLMORA_RUN_PACKAGES[@]}" "${VELLMORA_PACKAGING_PACKAGES[@]}"
 
 build="${VELLMORA_PACKAGE_BUILD:-$VELLMORA_ROOT/build-deb}"
 cd "$VELLMORA_ROOT"

@@ -27,7 +27,7 @@ for argument in "$@"; do
   esac
 done
 
-vellmora_install_packages "${VELLMORA_RUN_PACKAGES[@]}"
+vellmora_install_package_list "${VELLMORA_RUN_PACKAGES[@]}"
 VELLMORA_BUILD_TESTS=OFF vellmora_build all
 
 SIM="$VELLMORA_BUILD/vellmora-sim"

@@ -33,16 +33,11 @@ VELLMORA_PACKAGES=(
   wine wine64 gcc-mingw-w64-x86-64
 )
 
-# Installs the packages named that are missing; without names, everything the tests need.
-vellmora_install_packages() {
-  local wanted=("$@")
-  if ((${#wanted[@]} == 0)); then
-    wanted=("${VELLMORA_RUN_PACKAGES[@]}" "${VELLMORA_PACKAGING_PACKAGES[@]}"
-      "${VELLMORA_PACKAGES[@]}")
-  fi
+# Installs the packages named that are missing.
+vellmora_install_package_list() {
   local missing=()
   local package
-  for package in "${wanted[@]}"; do
+  for package in "$@"; do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
       missing+=("$package")
     fi
@@ -58,6 +53,12 @@ vellmora_install_packages() {
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
     "${missing[@]}"
+}
+
+# Installs everything the tests need: the three lists above.
+vellmora_install_packages() {
+  vellmora_install_package_list "${VELLMORA_RUN_PACKAGES[@]}" "${VELLMORA_PACKAGING_PACKAGES[@]}" \
+    "${VELLMORA_PACKAGES[@]}"
 }
 
 # Builds everything, or only the targets named. With VELLMORA_BUILD_TESTS=OFF the tests and
