@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: unit, widget and end-to-end (on a private Xvfb).
 set -euo pipefail
+# Warnings are errors here (and so in CI).
+export VELLMORA_WERROR=ON
 source "$(dirname "$0")/scripts/setup.sh"
 vellmora_install_packages
 vellmora_build

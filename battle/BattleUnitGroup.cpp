@@ -200,9 +200,8 @@ void BattleUnitGroup::EditValue(int index, qint64 number) {
 void BattleUnitGroup::ToggleStatus(int status) {
   QCheckBox* box = statusBoxes_[status];
   if (!battle_.InBattle()) {
-    // Nothing changed in the game, so the box goes back to what it showed.
-    const QSignalBlocker blocker(box);
-    box->setChecked(!box->isChecked());
+    // Nothing to change in the game; the box keeps the mark the click gave it until the
+    // next battle's refresh shows the game's flags again.
     return;
   }
   const int32_t pid = context_.session.TargetPid;

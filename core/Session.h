@@ -2,8 +2,10 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 #include "core/AddressTable.h"
+#include "platform/Registry.h"
 
 namespace vellmora {
 
@@ -15,6 +17,13 @@ struct Session {
   // away (reads of a vanished process simply fail).
   int32_t TargetPid = 0;
   AddressTable addresses;
+
+  // The registry hive of the game attached last: taken when the tool attaches to a game and
+  // kept after it quits, since the registry buttons are meant for a game that is closed.
+  // None before the first game of this run. GameHivePid is the process it was taken from,
+  // 0 once that game is no longer attached.
+  std::optional<RegistryHive> GameHive;
+  int32_t GameHivePid = 0;
 
   // Set when the window is created.
   QString expectedVersion;

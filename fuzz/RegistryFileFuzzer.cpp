@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
              RegistryValue::Dword(static_cast<uint32_t>(size)));
   (void)again->Value(key, name);
   file->DeleteValue(key, name);
-  file->DeleteKey("Software\\Fuzz\\New");
+  file->DeleteKey("Software\\Fuzz\\New", 1700000000);
   FUZZ_CHECK(RegistryFile::Parse(file->Text()).has_value());
   return 0;
 }

@@ -15,8 +15,7 @@ if ((${#TARGETS[@]} == 0)); then
 fi
 
 # Only what the fuzz build needs, installed the same way as the project's packages.
-VELLMORA_PACKAGES=(cmake ninja-build qt6-base-dev clang libclang-rt-14-dev)
-vellmora_install_packages
+vellmora_install_package_list cmake ninja-build qt6-base-dev clang libclang-rt-14-dev
 
 FUZZ_BUILD="$VELLMORA_ROOT/build-fuzz"
 FUZZ_DIR="$VELLMORA_ROOT/fuzz"

@@ -302,7 +302,7 @@ void ComboAttackGroup::EnterText(uint32_t offset, int maxBytes, const QString& t
     return;
   }
   // Two zeros end the text; the rest of a longer old text stays behind them.
-  const QString value = gamedb::CutToGbkBytes(text, maxBytes).trimmed();
+  const QString value = gamedb::TrimSpaces(gamedb::CutToGbkBytes(text, maxBytes));
   gamedb::WriteTextWithTrailer(context_, Field(offset), value, kTextTrailer);
 }
 

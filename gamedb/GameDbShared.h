@@ -18,6 +18,9 @@ namespace gamedb {
 // The longest prefix of `text` whose GBK form has at most `maxBytes` bytes, cut between
 // characters: the game never gets the lead byte of a character without its second byte.
 QString CutToGbkBytes(const QString& text, int maxBytes);
+// `text` without the spaces (U+0020) at either end. A full-width space, a tab or a line
+// break is part of the game's text and stays.
+QString TrimSpaces(const QString& text);
 // How many bytes `text` takes in the game (GBK).
 int GbkLength(const QString& text);
 

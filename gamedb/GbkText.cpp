@@ -25,6 +25,18 @@ int GbkLength(const QString& text) {
   return EncodedSize(text);
 }
 
+QString TrimSpaces(const QString& text) {
+  qsizetype begin = 0;
+  qsizetype end = text.size();
+  while (begin < end && text[begin] == u' ') {
+    ++begin;
+  }
+  while (end > begin && text[end - 1] == u' ') {
+    --end;
+  }
+  return text.mid(begin, end - begin);
+}
+
 QString CutToGbkBytes(const QString& text, int maxBytes) {
   if (GbkLength(text) <= maxBytes) {
     return text;

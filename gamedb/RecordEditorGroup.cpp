@@ -39,7 +39,7 @@ bool RecordEditorGroup::FlipFlagByte(uint32_t offset) {
 
 QString RecordEditorGroup::WriteRecordText(uint32_t offset, const QString& text, int maxBytes,
                                            uint8_t trailer) {
-  const QString cut = CutToGbkBytes(text, maxBytes).trimmed();
+  const QString cut = TrimSpaces(CutToGbkBytes(text, maxBytes));
   if (HasRecord()) {
     WriteTextWithTrailer(context_, Field(offset), cut, trailer);
   }

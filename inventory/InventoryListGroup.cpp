@@ -100,7 +100,7 @@ void InventoryListGroup::connectWidgets() {
   connect(levelExperience_, &QPushButton::clicked, this, &InventoryListGroup::ShowLevelExperience);
   connect(halveExperience_, &QPushButton::clicked, this, &InventoryListGroup::HalveLevelExperience);
   connect(search_, &QPushButton::clicked, this, &InventoryListGroup::SearchList);
-  connect(list_, &QTreeWidget::currentItemChanged, this, &InventoryListGroup::OnListRowChanged);
+  connect(list_, &QTreeWidget::itemSelectionChanged, this, &InventoryListGroup::OnListRowChanged);
 }
 
 ItemGrid* InventoryListGroup::Grid() {
@@ -268,8 +268,7 @@ void InventoryListGroup::HalveLevelExperience() {
 void InventoryListGroup::SearchList() {
   const QString wanted = searchText_->text();
   const int rows = list_->topLevelItemCount();
-  QTreeWidgetItem* current = list_->currentItem();
-  const int from = current ? list_->indexOfTopLevelItem(current) + 1 : 0;
+  const int from = ChosenRow(*list_) + 1;
   QTreeWidgetItem* found = nullptr;
   for (int row = from; row < rows && !found; ++row) {
     // Whole characters are compared, so a match never starts inside a Chinese character.
@@ -291,10 +290,7 @@ void InventoryListGroup::OnListRowChanged() {
   if (context_.session.TargetPid <= 0) {
     return;
   }
-  // A row counts once it is selected: tabbing into the list makes its first row current
-  // without selecting it, and must not add that item.
-  QTreeWidgetItem* current = list_->currentItem();
-  const int row = current && current->isSelected() ? list_->indexOfTopLevelItem(current) : -1;
+  const int row = ChosenRow(*list_);
   ItemGrid* grid = Grid();
   if (row >= 0 && grid) {
     if (grid->mode() == GridMode::InventoryAdd) {

@@ -148,9 +148,16 @@ void ItemCountsGroup::ApplyCountToRow(int row, int32_t count) {
                                  count);
       break;
     case GridMode::InventoryCounts:
-    case GridMode::InventoryAdd:
-      Inventory(context_).WriteWord(entry, kInventoryCountWord, count);
+    case GridMode::InventoryAdd: {
+      // Only entries the game holds now: a save loaded since the grid was filled may have
+      // given the game a shorter inventory, and a row past its end is no entry.
+      const GameArray inventory = Inventory(context_);
+      if (entry >= inventory.Count()) {
+        return;
+      }
+      inventory.WriteWord(entry, kInventoryCountWord, count);
       break;
+    }
     case GridMode::None:
     case GridMode::Compendium:
       return;

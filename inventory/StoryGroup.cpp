@@ -8,6 +8,7 @@
 #include <QSignalBlocker>
 
 #include "app/AppContext.h"
+#include "inventory/InventoryShared.h"
 
 namespace vellmora {
 
@@ -66,9 +67,10 @@ void StoryGroup::createWidgets() {
 }
 
 void StoryGroup::connectWidgets() {
-  connect(mainStory_, &QListWidget::currentRowChanged, this, &StoryGroup::WriteMainStoryStep);
+  // Writes follow the player's selection, never the current row alone (see ChosenRow).
+  connect(mainStory_, &QListWidget::itemSelectionChanged, this, &StoryGroup::WriteMainStoryStep);
   connect(findStep_, &QPushButton::clicked, this, &StoryGroup::FindMainStoryStep);
-  connect(sideStories_, &QListWidget::currentRowChanged, this, &StoryGroup::ShowSideStoryStage);
+  connect(sideStories_, &QListWidget::itemSelectionChanged, this, &StoryGroup::ShowSideStoryStage);
   connect(stage_, &QComboBox::activated, this, &StoryGroup::WriteSideStoryStage);
 }
 
@@ -78,8 +80,9 @@ uint32_t StoryGroup::SlotAddr(int slot) const {
   return block + kFirstSlotOffset + kSlotStride * static_cast<uint32_t>(slot);
 }
 
-void StoryGroup::WriteMainStoryStep(int row) {
+void StoryGroup::WriteMainStoryStep() {
   const int32_t pid = context_.session.TargetPid;
+  const int row = ChosenRow(*mainStory_);
   if (pid <= 0 || row < 0) {
     return;
   }
@@ -113,8 +116,9 @@ void StoryGroup::FindMainStoryStep() {
   context_.sounds.PlayOnSound();
 }
 
-void StoryGroup::ShowSideStoryStage(int sideStory) {
+void StoryGroup::ShowSideStoryStage() {
   const int32_t pid = context_.session.TargetPid;
+  const int sideStory = ChosenRow(*sideStories_);
   if (pid <= 0 || sideStory < 0) {
     return;
   }
@@ -137,7 +141,7 @@ void StoryGroup::ShowSideStoryStage(int sideStory) {
 
 void StoryGroup::WriteSideStoryStage(int index) {
   const int32_t pid = context_.session.TargetPid;
-  const int sideStory = sideStories_->currentRow();
+  const int sideStory = ChosenRow(*sideStories_);
   if (pid <= 0 || sideStory < 0) {
     return;
   }

@@ -27,9 +27,9 @@ class StoryGroup final : public QGroupBox {
   void createWidgets();
   void connectWidgets();
 
-  void WriteMainStoryStep(int row);
+  void WriteMainStoryStep();
   void FindMainStoryStep();
-  void ShowSideStoryStage(int sideStory);
+  void ShowSideStoryStage();
   void WriteSideStoryStage(int index);
   // Progress slot r of the story block: 0 is the main story, r = 1 to 24 side story r - 1.
   uint32_t SlotAddr(int slot) const;

@@ -6,6 +6,7 @@
 #include <QSignalBlocker>
 
 #include "app/AppContext.h"
+#include "inventory/InventoryShared.h"
 
 namespace vellmora {
 
@@ -65,7 +66,7 @@ void WorldMapGroup::createWidgets() {
 }
 
 void WorldMapGroup::connectWidgets() {
-  connect(destinations_, &QListWidget::currentRowChanged, this,
+  connect(destinations_, &QListWidget::itemSelectionChanged, this,
           &WorldMapGroup::ShowDestinationStates);
   connect(state_, &QComboBox::activated, this, &WorldMapGroup::ChooseState);
 }
@@ -82,13 +83,17 @@ void WorldMapGroup::ShowState(int destination, int32_t state) {
   item->setText(context_.catalogues.Name(Catalogue::Places, destination) + StateSuffix(state));
 }
 
-void WorldMapGroup::ShowDestinationStates(int destination) {
+void WorldMapGroup::ShowDestinationStates() {
   const int32_t pid = context_.session.TargetPid;
-  if (destination >= 0 && pid > 0) {
-    const int32_t state = context_.memory.ReadInt32(pid, StateAddr(destination));
+  const int destination = ChosenRow(*destinations_);
+  if (destination >= 0) {
+    // Without a game, or with a state that cannot be read, the box shows no item; a stored
+    // value that is an item's index selects it, a command item included.
+    const int32_t state = pid > 0 ? context_.memory.ReadInt32(pid, StateAddr(destination)) : -1;
     const QSignalBlocker quiet(state_);
-    // Only the three states: the other items are commands, not states.
-    state_->setCurrentIndex(state >= kClosed && state <= kOpenForRepeatedVisits ? state : -1);
+    state_->setCurrentIndex(state >= 0 && state < state_->count() ? state : -1);
+  }
+  if (destination >= 0 && pid > 0) {
     for (int other = 0; other < kDestinations; ++other) {
       ShowState(other, context_.memory.ReadInt32(pid, StateAddr(other)));
     }
@@ -118,7 +123,7 @@ void WorldMapGroup::ChooseState(int index) {
       setAll(kClosed);
       break;
     default:
-      if (const int destination = destinations_->currentRow(); destination >= 0 && index >= 0) {
+      if (const int destination = ChosenRow(*destinations_); destination >= 0 && index >= 0) {
         context_.memory.WriteInt32(pid, StateAddr(destination), index);
         ShowState(destination, index);
       }

@@ -28,7 +28,7 @@ class WorldMapGroup final : public QGroupBox {
   void createWidgets();
   void connectWidgets();
 
-  void ShowDestinationStates(int destination);
+  void ShowDestinationStates();
   void ChooseState(int index);
   void ShowState(int destination, int32_t state);
   uint32_t StateAddr(int destination) const;

@@ -147,11 +147,12 @@ void ItemGroup::WalkToNextItem(Side side) {
   }
   if (jumpThere_->isChecked()) {
     if (outdoor && autoTake_->isChecked() && IsChestKind(kind) && tools_.IsGameInFront()) {
-      // The presses keep the window going: it may close before they are done.
+      // The presses keep the window going: it may close before they are done, and a walk
+      // clicked meanwhile has found a later record, which the leader then stands on.
       const QPointer<ItemGroup> self(this);
       tools_.TapSpace();
       tools_.TapSpace();
-      if (!self) {
+      if (!self || currentItemAddr_ != record) {
         return;
       }
     }

@@ -100,6 +100,12 @@ void SavePointGroup::WalkToNextSavePoint() {
 
 bool SavePointGroup::TriggerSaveDialogue(uint32_t record, bool soundWhenTriggered) {
   if (heldRecords_.contains(record)) {
+    // The dialogue is already being opened by way of this record: its words stay as the
+    // first trigger set them (they are the game's own only in that trigger's keeping), but
+    // the click is answered as a trigger is.
+    if (soundWhenTriggered) {
+      tools_.PlayOnSound();
+    }
     return false;
   }
   // The game and the memory access outlive this page; the words go back to the game that

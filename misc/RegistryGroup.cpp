@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QGridLayout>
+#include <QLabel>
 #include <QPushButton>
 
 #include "platform/Registry.h"
@@ -57,7 +58,13 @@ void RegistryGroup::createWidgets() {
   grid->addWidget(restoreVellmora_, 1, 1);
   grid->addWidget(moviesOn_, 2, 0);
   grid->addWidget(moviesOff_, 2, 1);
-  grid->setRowStretch(3, 1);
+  // Which prefix the last click meant: the game's, or ours before any game was attached.
+  place_ = new QLabel(this);
+  place_->setObjectName(QStringLiteral("注册表位置"));
+  place_->setWordWrap(true);
+  place_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  grid->addWidget(place_, 3, 0, 1, 2);
+  grid->setRowStretch(4, 1);
 }
 
 void RegistryGroup::connectWidgets() {
@@ -71,50 +78,68 @@ void RegistryGroup::connectWidgets() {
   connect(moviesOff_, &QPushButton::clicked, this, [this] { SetMovies(0); });
 }
 
-void RegistryGroup::ChangeHive(const std::function<void(Registry&, int32_t)>& change) {
+RegistryHive RegistryGroup::HiveToChange() const {
+  const Session& session = context_.session;
+  if (session.GameHive) {
+    return *session.GameHive;
+  }
   Registry* registry = context_.platform.registry.get();
-  const int32_t gamePid = context_.session.TargetPid;
-  const bool inUse = registry && registry->HiveInUse(gamePid);
-  if (registry && !inUse) {
-    change(*registry, gamePid);
+  return registry ? registry->DefaultHive() : RegistryHive{};
+}
+
+void RegistryGroup::ChangeHive(const std::function<void(Registry&, const RegistryHive&)>& change) {
+  Registry* registry = context_.platform.registry.get();
+  const RegistryHive hive = HiveToChange();
+  const Registry::UseCheck check = registry ? registry->HiveInUse(hive) : Registry::UseCheck{};
+  if (registry && check.use == Registry::Use::Free) {
+    change(*registry, hive);
   }
   context_.sounds.PlayOnSound();
-  if (inUse) {
+  const QString where =
+      hive.reachable() ? QStringLiteral("Wine环境：%1").arg(QString::fromStdString(hive.folder))
+                       : QString::fromStdString(hive.unreachable);
+  place_->setText(where);
+  if (check.use == Registry::Use::InUse) {
     // Wine keeps the registry in memory while any program of the prefix runs and saves it
     // over the file when the last one ends: a change written now would be lost.
     message_(this, QStringLiteral("注意"),
              QStringLiteral("游戏或同一Wine环境中的程序正在运行，注册表的修改会被它们覆盖。"
-                            "请先关闭游戏和该环境中的所有程序，再点此按钮。"));
+                            "请先关闭游戏和该环境中的所有程序，再点此按钮。\n\n") +
+                 where);
+  } else if (check.use == Registry::Use::Unknown) {
+    message_(this, QStringLiteral("注意"),
+             QStringLiteral("注册表没有修改：") + QString::fromStdString(check.why) +
+                 (hive.reachable() ? QStringLiteral("\n\n") + where : QString()));
   }
 }
 
 void RegistryGroup::DeleteEntries(const char* const (&itemPaths)[4]) {
-  ChangeHive([&itemPaths](Registry& registry, int32_t gamePid) {
+  ChangeHive([&itemPaths](Registry& registry, const RegistryHive& hive) {
     for (const char* itemPath : itemPaths) {
       const std::string path = itemPath;
       const size_t last = path.rfind('\\');
       const std::string parent = path.substr(0, last);
       const std::string item = path.substr(last + 1);
       // One entry that cannot be deleted does not stop the ones after it.
-      if (!registry.DeleteValue(gamePid, parent, item)) {
-        registry.DeleteKey(gamePid, path);
+      if (!registry.DeleteValue(hive, parent, item)) {
+        registry.DeleteKey(hive, path);
       }
     }
   });
 }
 
 void RegistryGroup::RestorePath(const char* suffix) {
-  ChangeHive([suffix](Registry& registry, int32_t gamePid) {
-    const std::string folder = registry.GamePath(gamePid, QDir::currentPath().toStdString());
+  ChangeHive([suffix](Registry& registry, const RegistryHive& hive) {
+    const std::string folder = registry.GamePath(hive, QDir::currentPath().toStdString());
     if (!folder.empty()) {
-      registry.SetString(gamePid, kPathKey, kPathValue, folder + suffix);
+      registry.SetString(hive, kPathKey, kPathValue, folder + suffix);
     }
   });
 }
 
 void RegistryGroup::SetMovies(uint32_t switches) {
-  ChangeHive([switches](Registry& registry, int32_t gamePid) {
-    registry.SetDword(gamePid, kMovieKey, kMovieValue, switches);
+  ChangeHive([switches](Registry& registry, const RegistryHive& hive) {
+    registry.SetDword(hive, kMovieKey, kMovieValue, switches);
   });
 }
 

@@ -6,16 +6,18 @@
 
 #include "misc/MiscCommon.h"
 
+class QLabel;
 class QPushButton;
 
 namespace vellmora {
 
 class Registry;
+struct RegistryHive;
 
 // "注册表恢复删除": deletes the registry entries of Vellmora and of its predecessor Orrindel,
 // writes each game's path entry from the folder the tool runs in, and switches all of the
 // predecessor's movies on or off. Needs no attached game; on Linux the hive is that of the
-// Wine prefix the game runs in.
+// Wine prefix of the game attached last (kept after it quits), before any game our own.
 class RegistryGroup final : public QGroupBox {
   Q_OBJECT
 
@@ -29,9 +31,11 @@ class RegistryGroup final : public QGroupBox {
   void createWidgets();
   void connectWidgets();
 
-  // Runs `change` on the game's hive unless a running program holds it, then plays OnSound
-  // whether or not the change succeeded.
-  void ChangeHive(const std::function<void(Registry&, int32_t gamePid)>& change);
+  // The hive of the game attached last, else the tool's own.
+  RegistryHive HiveToChange() const;
+  // Runs `change` on that hive unless a running program holds it (or it cannot be told),
+  // then plays OnSound whether or not the change succeeded, and names the prefix.
+  void ChangeHive(const std::function<void(Registry&, const RegistryHive&)>& change);
   void DeleteEntries(const char* const (&itemPaths)[4]);
   void RestorePath(const char* suffix);
   void SetMovies(uint32_t switches);
@@ -44,6 +48,7 @@ class RegistryGroup final : public QGroupBox {
   QPushButton* restoreVellmora_ = nullptr;  // 超级按钮49
   QPushButton* moviesOn_ = nullptr;         // 超级按钮72
   QPushButton* moviesOff_ = nullptr;        // 超级按钮73
+  QLabel* place_ = nullptr;
 };
 
 }  // namespace vellmora

@@ -41,6 +41,9 @@ constexpr SkillBlockLayout kBlocks[SkillsEquipmentGroup::kBlockCount] = {
 };
 constexpr int kSpecialBlock = 0;
 
+// The skill catalogue's last row, "无" (id 0): no skill in the slot.
+constexpr int kNoSkillRow = 159;
+
 constexpr uint32_t kEquipSlotSize = 12;
 // The game's item parameter table; an equipped item carries the address of its row.
 constexpr uint32_t kItemParamRecordSize = 0x320;
@@ -229,10 +232,9 @@ void SkillsEquipmentGroup::ToggleSkill(int slot) {
   if (memory.ReadByte(pid, enableBase_ + slot) != 0) {
     memory.WriteByte(pid, enableBase_ + slot, 0);
   } else {
-    // Only a slot that holds a skill can be switched on.
-    QComboBox* combo = skillCombos_[slot];
-    const int row = combo->currentIndex();
-    if (row >= 0 && ComboItemValue(*combo, row) != 0) {
+    // A slot whose box shows "无" stays off. A blank box (the game holds an id of no
+    // catalogue row) is a skill all the same, and can be switched on.
+    if (skillCombos_[slot]->currentIndex() != kNoSkillRow) {
       memory.WriteByte(pid, enableBase_ + slot, 1);
       on = true;
     }

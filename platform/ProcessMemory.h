@@ -45,8 +45,10 @@ class ProcessMemory {
   // were read whole. This version reads them one by one.
   virtual size_t ReadRanges(int32_t pid, std::span<const ReadRange> ranges);
 
-  // One past the last address of the mapped region that holds `address`,
-  // or nothing when the address is not mapped or the process cannot be inspected.
+  // One past the last address of the readable memory that runs on from `address`: the
+  // mapped region that holds it and the readable regions that follow it without a gap (a
+  // program's image under Wine is several mappings side by side). Nothing when the address
+  // is not mapped or the process cannot be inspected.
   virtual std::optional<uint64_t> RegionEnd(int32_t pid, uint32_t address) = 0;
 };
 

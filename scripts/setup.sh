@@ -1,19 +1,33 @@
 #!/usr/bin/env bash
 # Installs what the project needs on Debian 12 (when missing) and builds it into build/.
-# Sourced by run.sh and test.sh.
+# Sourced by run.sh, test.sh and package.sh.
 set -euo pipefail
 
 VELLMORA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 VELLMORA_BUILD="${VELLMORA_BUILD:-$VELLMORA_ROOT/build}"
 
-VELLMORA_PACKAGES=(
+# What building and running the programs needs (./run.sh): the compiler and build tools, Qt,
+# the X11, XCB and ALSA headers, a font with the Chinese characters of every caption, and for
+# the run without a display a private X server, its query tools and ImageMagick's `import`.
+VELLMORA_RUN_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libx11-dev libxres-dev libxtst-dev libxi-dev libasound2-dev
   libx11-xcb-dev libxcb-res0-dev
+  fonts-wqy-microhei
+  xvfb x11-utils imagemagick
+)
+
+# What building the Debian package needs on top of that (./package.sh).
+VELLMORA_PACKAGING_PACKAGES=(
+  dpkg-dev
+)
+
+# The test toolchain (./test.sh), on top of both lists above.
+VELLMORA_PACKAGES=(
   # building and checking the Debian package
-  dpkg-dev librsvg2-bin desktop-file-utils libcap2-bin
+  librsvg2-bin desktop-file-utils libcap2-bin lintian appstream
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth x11-utils xdotool imagemagick fonts-wqy-microhei
+  xauth xdotool
   clang-format hyperfine strace
   # The end-to-end tests against a Windows program and a prefix run by Wine.
   wine wine64 gcc-mingw-w64-x86-64
@@ -35,10 +49,11 @@ vellmora_add_i386_architecture() {
   "${sudo[@]}" dpkg --add-architecture i386
 }
 
-vellmora_install_packages() {
+# Installs the packages named that are missing.
+vellmora_install_package_list() {
   local missing=()
   local package
-  for package in "${VELLMORA_PACKAGES[@]}"; do
+  for package in "$@"; do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
       missing+=("$package")
     fi
@@ -57,8 +72,19 @@ vellmora_install_packages() {
     "${missing[@]}"
 }
 
-# Builds everything, or only the targets named.
+# Installs everything the tests need: the three lists above.
+vellmora_install_packages() {
+  vellmora_install_package_list "${VELLMORA_RUN_PACKAGES[@]}" "${VELLMORA_PACKAGING_PACKAGES[@]}" \
+    "${VELLMORA_PACKAGES[@]}"
+}
+
+# Builds everything, or only the targets named. With VELLMORA_BUILD_TESTS=OFF the tests and
+# benchmarks are left out, and with them what only they need (GoogleTest, Google Benchmark);
+# the programs are built with the same flags either way, so switching rebuilds none of them.
 vellmora_build() {
-  cmake -S "$VELLMORA_ROOT" -B "$VELLMORA_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  local tests="${VELLMORA_BUILD_TESTS:-ON}"
+  cmake -S "$VELLMORA_ROOT" -B "$VELLMORA_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVELLMORA_BUILD_TESTS="$tests" -DVELLMORA_BUILD_BENCH="$tests" \
+    -DVELLMORA_WERROR="${VELLMORA_WERROR:-OFF}" >/dev/null
   cmake --build "$VELLMORA_BUILD" -j "$(nproc)" ${1:+--target "$@"}
 }

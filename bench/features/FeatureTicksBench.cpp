@@ -21,10 +21,10 @@
 #include <vector>
 
 #include "app/AppContext.h"
-#include "app/MainWindow.h"
 #include "core/FormTimer.h"
 #include "platform/ProcessMemory.h"
 #include "platform/SystemPlatform.h"
+#include "program/MainWindow.h"
 #include "tests/support/SimProcess.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The modifier's start-up exactly as main() does it, ending after the first frame.
 #include "app/AppContext.h"
-#include "app/MainWindow.h"
 #include "bench/startup/FirstFrame.h"
 #include "platform/SystemPlatform.h"
+#include "program/MainWindow.h"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);

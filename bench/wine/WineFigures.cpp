@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "app/AppContext.h"
-#include "app/MainWindow.h"
 #include "platform/SystemPlatform.h"
+#include "program/MainWindow.h"
 #include "tests/e2e/E2ESupport.h"
 #include "tests/hotkeys/PlayerKeys.h"
 #include "tests/support/ResourceUse.h"

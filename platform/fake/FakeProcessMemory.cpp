@@ -42,26 +42,21 @@ const FakeProcessMemory::Process* FakeProcessMemory::FindProcess(int32_t pid) co
 
 bool FakeProcessMemory::Poke(int32_t pid, uint32_t address, std::span<const std::byte> bytes) {
   const auto process = processes_.find(pid);
-  uint32_t base = 0;
-  Region* region = process == processes_.end()
-                       ? nullptr
-                       : FindRange(process->second, address, bytes.size(), &base);
-  if (!region) {
-    return false;
-  }
-  std::memcpy(region->bytes.data() + (address - base), bytes.data(), bytes.size());
-  return true;
+  return process != processes_.end() &&
+         ForEachPiece(
+             process->second, address, bytes.size(), [](const Region&) { return true; },
+             [&](Region& region, size_t offset, size_t done, size_t length) {
+               std::memcpy(region.bytes.data() + offset, bytes.data() + done, length);
+             });
 }
 
 bool FakeProcessMemory::Peek(int32_t pid, uint32_t address, std::span<std::byte> out) const {
   const Process* process = FindProcess(pid);
-  uint32_t base = 0;
-  const Region* region = process ? FindRange(*process, address, out.size(), &base) : nullptr;
-  if (!region) {
-    return false;
-  }
-  std::memcpy(out.data(), region->bytes.data() + (address - base), out.size());
-  return true;
+  return process && ForEachPiece(
+                        *process, address, out.size(), [](const Region&) { return true; },
+                        [&](const Region& region, size_t offset, size_t done, size_t length) {
+                          std::memcpy(out.data() + done, region.bytes.data() + offset, length);
+                        });
 }
 
 TransferResult FakeProcessMemory::Read(int32_t pid, uint32_t address, std::span<std::byte> out) {
@@ -110,9 +105,10 @@ TransferResult FakeProcessMemory::Write(int32_t pid, uint32_t address,
   if (process->denied) {
     return TransferResult::Failure(EPERM);
   }
-  uint32_t base = 0;
-  const Region* region = FindRange(*process, address, in.size(), &base);
-  if (!region || !region->writable) {
+  const bool writable = ForEachPiece(
+      *process, address, in.size(), [](const Region& region) { return region.writable; },
+      [](const Region&, size_t, size_t, size_t) {});
+  if (!writable) {
     return TransferResult::Failure(EFAULT);
   }
   return Poke(pid, address, in) ? TransferResult::Success() : TransferResult::Failure(EFAULT);
@@ -120,15 +116,23 @@ TransferResult FakeProcessMemory::Write(int32_t pid, uint32_t address,
 
 std::optional<uint64_t> FakeProcessMemory::RegionEnd(int32_t pid, uint32_t address) {
   const Process* process = FindProcess(pid);
-  uint32_t base = 0;
   if (!process || process->denied) {
     return std::nullopt;
   }
-  const Region* region = FindRange(*process, address, 1, &base);
-  if (!region) {
+  auto region = process->regions.upper_bound(address);
+  if (region == process->regions.begin()) {
     return std::nullopt;
   }
-  return region->end(base);
+  --region;
+  uint64_t end = region->second.end(region->first);
+  if (end <= address) {
+    return std::nullopt;
+  }
+  // On through the regions that follow without a gap.
+  for (++region; region != process->regions.end() && region->first == end; ++region) {
+    end = region->second.end(region->first);
+  }
+  return end;
 }
 
 }  // namespace vellmora

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -59,19 +60,38 @@ class FakeProcessMemory final : public ProcessMemory {
     bool denied = false;
   };
 
-  // The region that holds the whole range [address, address + size), or null.
-  template <typename ProcessType>
-  static auto* FindRange(ProcessType& process, uint32_t address, size_t size, uint32_t* base) {
-    auto it = process.regions.upper_bound(address);
-    if (it == process.regions.begin()) {
-      return decltype(&it->second){nullptr};
+  // Calls `visit(region, offset, done, length)` for each piece of [address, address + size),
+  // region by region, as the system reads across mappings that lie side by side. False,
+  // having visited nothing, when a byte of the range is in no region or `accept` refuses a
+  // region the range touches. An empty range is always there, as for the system.
+  template <typename ProcessType, typename Accept, typename Visit>
+  static bool ForEachPiece(ProcessType& process, uint32_t address, size_t size, Accept accept,
+                           Visit visit) {
+    if (size == 0) {
+      return true;
     }
-    --it;
-    if (uint64_t{address} + size > it->second.end(it->first)) {
-      return decltype(&it->second){nullptr};
+    auto first = process.regions.upper_bound(address);
+    if (first == process.regions.begin()) {
+      return false;
     }
-    *base = it->first;
-    return &it->second;
+    --first;
+    const uint64_t end = uint64_t{address} + size;
+    auto region = first;
+    for (uint64_t at = address; at < end; ++region) {
+      if (region == process.regions.end() || region->first > at ||
+          region->second.end(region->first) <= at || !accept(region->second)) {
+        return false;
+      }
+      at = region->second.end(region->first);
+    }
+    uint64_t at = address;
+    for (region = first; at < end; ++region) {
+      const uint64_t pieceEnd = std::min(end, region->second.end(region->first));
+      visit(region->second, static_cast<size_t>(at - region->first),
+            static_cast<size_t>(at - address), static_cast<size_t>(pieceEnd - at));
+      at = pieceEnd;
+    }
+    return true;
   }
   const Process* FindProcess(int32_t pid) const;
   TransferResult ReadUnrecorded(int32_t pid, uint32_t address, std::span<std::byte> out) const;

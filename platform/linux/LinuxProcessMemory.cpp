@@ -30,18 +30,39 @@ TransferResult TransferOutcome(ssize_t transferred, size_t wanted) {
   return TransferResult::Failure(transferred < 0 ? errno : EFAULT);
 }
 
-// Whether one line of /proc/P/maps settles where `address` lies: inside its
-// range (`regionEnd` is set) or before it (the address is not mapped).
-bool MapsLineDecides(std::string_view line, uint32_t address, std::optional<uint64_t>& regionEnd) {
-  const std::optional<AddressRange> range = ParseMapsRange(line);
-  if (!range || address >= range->end) {
-    return false;
+// Follows /proc/P/maps line by line to the end of the readable memory that runs on from
+// `address`: the mapping that holds it and every readable mapping that starts right where
+// the one before ends. Under Wine a program's image is mapped section by section (file-backed
+// data, then zero-filled data), and a table may cross from one into the next.
+class RunOfMappings {
+ public:
+  explicit RunOfMappings(uint32_t address) : address_(address) {}
+
+  // Takes the next line; true once the answer is settled.
+  bool Take(std::string_view line) {
+    const std::optional<AddressRange> range = ParseMapsRange(line);
+    if (!end_) {
+      if (!range || address_ >= range->end) {
+        return false;
+      }
+      if (address_ < range->start) {
+        return true;  // the address is not mapped
+      }
+      end_ = range->end;
+      return false;
+    }
+    if (range && range->start == *end_ && MapsLineReadable(line)) {
+      end_ = range->end;
+      return false;
+    }
+    return true;
   }
-  if (address >= range->start) {
-    regionEnd = range->end;
-  }
-  return true;
-}
+  std::optional<uint64_t> end() const { return end_; }
+
+ private:
+  uint32_t address_;
+  std::optional<uint64_t> end_;
+};
 
 }  // namespace
 
@@ -132,14 +153,14 @@ std::optional<uint64_t> LinuxProcessMemory::RegionEnd(int32_t pid, uint32_t addr
     return std::nullopt;
   }
   // The lines come sorted by address and 32-bit addresses sit near the top of
-  // the file, so reading stops at the first line that reaches the address.
+  // the file, so reading stops at the first line past the run.
   // The kernel formats only as many lines as a read asks for: small first
   // reads keep the common case cheap, growing ones keep a long file cheap.
   std::array<char, 8192> buffer;
   size_t readSize = 512;
   size_t filled = 0;
   bool skippingLineRest = false;  // inside a line longer than the buffer
-  std::optional<uint64_t> regionEnd;
+  RunOfMappings run(address);
   for (;;) {
     const ssize_t count =
         ::read(maps.get(), buffer.data() + filled, std::min(readSize, buffer.size() - filled));
@@ -148,16 +169,15 @@ std::optional<uint64_t> LinuxProcessMemory::RegionEnd(int32_t pid, uint32_t addr
       continue;
     }
     if (count <= 0) {
-      return std::nullopt;
+      return run.end();  // the file ended (or broke off) with the run
     }
     filled += static_cast<size_t>(count);
     const std::string_view text(buffer.data(), filled);
     size_t lineStart = 0;
     for (size_t lineEnd; (lineEnd = text.find('\n', lineStart)) != std::string_view::npos;
          lineStart = lineEnd + 1) {
-      if (!skippingLineRest &&
-          MapsLineDecides(text.substr(lineStart, lineEnd - lineStart), address, regionEnd)) {
-        return regionEnd;
+      if (!skippingLineRest && run.Take(text.substr(lineStart, lineEnd - lineStart))) {
+        return run.end();
       }
       skippingLineRest = false;
     }
@@ -166,9 +186,10 @@ std::optional<uint64_t> LinuxProcessMemory::RegionEnd(int32_t pid, uint32_t addr
       continue;
     }
     if (lineStart == 0 && filled == buffer.size()) {
-      // Only a very long escaped path makes such a line; its range is at its start.
-      if (MapsLineDecides(text, address, regionEnd)) {
-        return regionEnd;
+      // Only a very long escaped path makes such a line; its range and rights are at its
+      // start.
+      if (run.Take(text)) {
+        return run.end();
       }
       skippingLineRest = true;
       filled = 0;

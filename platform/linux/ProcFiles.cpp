@@ -85,6 +85,11 @@ std::optional<AddressRange> ParseMapsRange(std::string_view line) {
   return AddressRange{*start, *end};
 }
 
+bool MapsLineReadable(std::string_view line) {
+  const size_t rights = line.find(' ');
+  return rights != std::string_view::npos && rights + 1 < line.size() && line[rights + 1] == 'r';
+}
+
 bool NamedByCommandLine(std::string_view exeLink) {
   const std::string_view exeName = ExeNameOf(exeLink);
   return exeName.empty() || IsWineLoader(exeName);

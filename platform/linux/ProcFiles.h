@@ -22,6 +22,8 @@ struct AddressRange {
 // The address range at the start of one line of /proc/P/maps
 // ("00400000-00452000 r-xp ..."); nothing for a malformed line.
 std::optional<AddressRange> ParseMapsRange(std::string_view line);
+// Whether the mapping of one line of /proc/P/maps may be read (its rights start with "r").
+bool MapsLineReadable(std::string_view line);
 
 // Whether a process is named by its command line rather than by its
 // executable: the executable link is unreadable (empty) or names a Windows

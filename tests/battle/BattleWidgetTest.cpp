@@ -10,10 +10,10 @@
 #include <bit>
 #include <cstring>
 
-#include "app/MainWindow.h"
 #include "app/NumberEdit.h"
 #include "core/FormTimer.h"
 #include "data/sounds/SoundClips.h"
+#include "program/MainWindow.h"
 #include "tests/fixtures/FakeGame.h"
 #include "tests/fixtures/FakePlatform.h"
 
@@ -227,8 +227,10 @@ class BattleWidgetTest : public QObject {
     QCOMPARE(h.Edit(159)->text(), QStringLiteral("50"));  // keeps what it showed
     h.Type(h.Edit(159), QStringLiteral("77"));
     h.Type(h.Edit(191), QStringLiteral("77"));
+    // The click's own change of the mark stays; the game is not touched.
+    const bool wasChecked = h.Box(65)->isChecked();
     h.Box(65)->click();
-    QVERIFY(!h.Box(65)->isChecked());
+    QCOMPARE(h.Box(65)->isChecked(), !wasChecked);
     QCOMPARE(h.fakes.sound->Plays().size(), size_t{0});
     for (int lockBox : {101, 104, 93, 96, 108, 84}) {
       h.Box(lockBox)->click();

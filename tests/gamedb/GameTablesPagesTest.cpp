@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "app/ControlTables.h"
-#include "app/MainWindow.h"
 #include "app/NumberEdit.h"
 #include "app/PageLayout.h"
 #include "data/sounds/SoundClips.h"
+#include "program/MainWindow.h"
 #include "tests/fixtures/FakeGame.h"
 #include "tests/fixtures/FakePlatform.h"
 
@@ -386,6 +386,47 @@ class GameTablesPagesTest : public QObject {
     }
   }
 
+  // The special-effect box: its entries and their codes depend on the item's type; the
+  // stored code selects an entry, a chosen entry stores its code.
+  void SpecialEffectFollowsTheTypesCodes_data() {
+    QTest::addColumn<int>("typeByte");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("entries");  // 0: the box is disabled
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<int>("written");
+    QTest::newRow("recovery: two effects") << 2 << 2 << 3 << 2 << 1 << 1;
+    QTest::newRow("first type: fifteen") << 1 << 15 << 16 << 15 << 3 << 3;
+    QTest::newRow("thrown: fifteen") << 3 << 7 << 16 << 7 << 0 << 0;
+    QTest::newRow("weapon: kind groups from 22") << 11 << 23 << 4 << 2 << 3 << 24;
+    QTest::newRow("weapon: 0 is usual") << 11 << 0 << 4 << 0 << 1 << 22;
+    QTest::newRow("accessory: from 20") << 10 << 24 << 6 << 5 << 1 << 20;
+    QTest::newRow("armour: one effect, 32") << 7 << 32 << 2 << 1 << 0 << 0;
+    QTest::newRow("armour: any non-zero shows it") << 7 << 5 << 2 << 1 << 1 << 32;
+    QTest::newRow("another type: disabled") << 4 << 9 << 0 << 0 << 0 << 9;
+  }
+  void SpecialEffectFollowsTheTypesCodes() {
+    QFETCH(int, typeByte);
+    QFETCH(int, stored);
+    QFETCH(int, entries);
+    QFETCH(int, shown);
+    QFETCH(int, chosen);
+    QFETCH(int, written);
+    Harness h;
+    h.Put<uint8_t>(Item(5) + 0x264, static_cast<uint8_t>(typeByte));
+    h.Put<uint8_t>(Item(5) + 0x274, static_cast<uint8_t>(stored));
+    h.ClickRow("超级列表框3", 5);
+    QComboBox* special = h.Combo("组合框54");
+    QCOMPARE(special->isEnabled(), entries > 0);
+    if (entries > 0) {
+      QCOMPARE(special->count(), entries);
+      QCOMPARE(special->currentIndex(), shown);
+      QCOMPARE(special->itemText(0), QStringLiteral("通常"));
+      h.Choose("组合框54", chosen);
+    }
+    QCOMPARE(int{h.Get<uint8_t>(Item(5) + 0x274)}, written);
+  }
+
   void WeaponRowsDecodeTheirMarkPairsAndWriteTheirChances() {
     Harness h;
     const uint32_t weapon = Item(7);
@@ -564,6 +605,85 @@ class GameTablesPagesTest : public QObject {
     CommitText(description, QString(100, QChar(0x4E00)));
     QCOMPARE(h.Bytes(Skill(4) + 0x20, 110),
              Gbk(QString(54, QChar(0x4E00))) + QByteArray(1, '\0') + QByteArray(1, '\xA0'));
+  }
+
+  // The long texts: each is cut to its field, ended as that table ends it, and the enemy's
+  // fields are cleared first (456 bytes for the description, 24 for the name).
+  void DescriptionsAndNamesAreClearedCutAndEnded() {
+    Harness h;
+    auto commit = [&h](const char* name, const QString& text) {
+      auto* box = h.Find<QWidget>(name);
+      box->setFocus();
+      if (auto* plain = qobject_cast<QPlainTextEdit*>(box)) {
+        plain->selectAll();
+      } else if (auto* line = qobject_cast<QLineEdit*>(box)) {
+        line->selectAll();
+      }
+      CommitText(box, text);
+    };
+    // Item description: 192 bytes at most, spaces trimmed, NUL and 0xA0.
+    h.ClickRow("超级列表框3", 2);
+    commit("编辑框89", QString(100, QChar(0x4E00)));
+    QCOMPARE(h.Bytes(Item(2) + 0x60, 194),
+             Gbk(QString(96, QChar(0x4E00))) + QByteArray(1, '\0') + QByteArray(1, '\xA0'));
+    commit("编辑框89", QStringLiteral("  回复　精  "));
+    QCOMPARE(h.Bytes(Item(2) + 0x60, 10),
+             Gbk(QStringLiteral("回复　精")) + QByteArray(1, '\0') + QByteArray(1, '\xA0'));
+
+    // Enemy description: 456 bytes cleared, at most 450 written, NUL and 0xA0.
+    const QByteArray old(460, 'A');
+    h.Poke(Enemy(7) + 2, old.constData(), static_cast<size_t>(old.size()));
+    h.ClickRow("超级列表框2", 7);
+    commit("编辑框65", QStringLiteral("说明"));
+    QCOMPARE(h.Bytes(Enemy(7) + 2, 460), Gbk(QStringLiteral("说明")) + QByteArray(1, '\0') +
+                                             QByteArray(1, '\xA0') + QByteArray(450, '\0') +
+                                             QByteArray(4, 'A'));
+    commit("编辑框65", QString(230, QChar(0x4E00)));
+    QCOMPARE(h.Bytes(Enemy(7) + 2, 452),
+             Gbk(QString(225, QChar(0x4E00))) + QByteArray(1, '\0') + QByteArray(1, '\xA0'));
+    // A name of 28 bytes takes 30, past the 24 cleared.
+    commit("编辑框79", QString(15, QChar(0x4E00)));
+    QCOMPARE(h.Bytes(Enemy(7) + 0x254, 30),
+             Gbk(QString(14, QChar(0x4E00))) + QByteArray(1, '\0') + QByteArray(1, '\xA0'));
+
+    // Combined-attack description: 100 bytes at most, trimmed, two zeros; the old text's
+    // bytes after them stay.
+    const QByteArray oldCombo(120, 'B');
+    h.Poke(ComboAttack(3) + 0x50, oldCombo.constData(), static_cast<size_t>(oldCombo.size()));
+    h.ClickRow("超级列表框6", 3);
+    commit("编辑框145", QStringLiteral("  合击说明  "));
+    QCOMPARE(h.Bytes(ComboAttack(3) + 0x50, 12),
+             Gbk(QStringLiteral("合击说明")) + QByteArray(2, '\0') + QByteArray(2, 'B'));
+  }
+
+  // The list reloads read the names from the game: 159 skills (one fewer than the
+  // catalogue's rows), 131 enemies.
+  void NameReloadsReadTheGamesRows() {
+    Harness h;
+    h.PutText(Skill(158), QStringLiteral("最后技能"));
+    h.PutText(Enemy(130) + 0x254, QStringLiteral("末敌"));
+    h.Click("超级按钮52");
+    QCOMPARE(h.List("超级列表框5")->topLevelItemCount(), 159);
+    QCOMPARE(h.List("超级列表框5")->topLevelItem(158)->text(0), QStringLiteral("最后技能"));
+    h.Click("超级按钮50");
+    QCOMPARE(h.List("超级列表框2")->topLevelItemCount(), 131);
+    QCOMPARE(h.List("超级列表框2")->topLevelItem(130)->text(0), QStringLiteral("末敌"));
+  }
+
+  // The corpse box looks for the item among the catalogue's first 409 rows only (the corpse
+  // materials); an item further down leaves the box as it was.
+  void CorpseItemIsSearchedInTheFirst409Rows() {
+    Harness h;
+    QComboBox* corpse = h.Combo("组合框43");
+    const int inside = h.context.catalogues.Id(Catalogue::Items, 408);
+    const int beyond = h.context.catalogues.Id(Catalogue::Items, 409);
+    QVERIFY(beyond != inside && h.context.catalogues.RowOfId(Catalogue::Items, beyond) == 409);
+    h.Put<int32_t>(Enemy(6) + 0x33c, inside);
+    h.Put<int32_t>(Enemy(7) + 0x33c, beyond);
+    h.ClickRow("超级列表框2", 6);
+    QCOMPARE(corpse->currentIndex(), 408);
+    h.ClickRow("超级列表框2", 7);
+    QCOMPARE(corpse->currentIndex(), 408);
   }
 
   void EnemyNamesRenameOnlyTheEnemyRows() {

@@ -59,5 +59,24 @@ TEST(GbkLengthTest, ATextEndingInHalfAPairLeavesNothingBehind) {
   }
 }
 
+// Names and descriptions lose the spaces at their ends, and nothing else: the game's own
+// full-width spaces and line breaks stay.
+TEST(TrimSpacesTest, TakesOnlyPlainSpacesFromTheEnds) {
+  const struct {
+    QString text;
+    QString expected;
+  } cases[] = {
+      {QStringLiteral("  沐川  "), QStringLiteral("沐川")},
+      {QStringLiteral("　沐川　"), QStringLiteral("　沐川　")},
+      {QStringLiteral("\n第一行\n"), QStringLiteral("\n第一行\n")},
+      {QStringLiteral(" \t a b \t "), QStringLiteral("\t a b \t")},
+      {QStringLiteral("   "), QString()},
+      {QString(), QString()},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TrimSpaces(c.text), c.expected) << c.text.toStdString();
+  }
+}
+
 }  // namespace
 }  // namespace vellmora::gamedb

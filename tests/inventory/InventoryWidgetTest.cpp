@@ -13,10 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/MainWindow.h"
 #include "data/sounds/SoundClips.h"
 #include "inventory/ItemGrid.h"
 #include "inventory/StoryGroup.h"
+#include "program/MainWindow.h"
 #include "tests/fixtures/FakeGame.h"
 #include "tests/fixtures/FakePlatform.h"
 
@@ -256,6 +256,24 @@ class InventoryWidgetTest : public QObject {
     QVERIFY(h.Writes().empty());
   }
 
+  // An empty compendium: the first monster chosen starts the array in its relocation area.
+  void addingToAnEmptyCompendium() {
+    Harness h;
+    h.SeedMonsters({});
+    h.Click("超级按钮65");
+    QCOMPARE(h.grid()->GridRowCount(), 1);
+    h.ChooseListRow(1);  // 赤狐, id 102
+    QCOMPARE(h.game.PeekU32(kCompendium), kCompendiumMove);
+    QCOMPARE(h.game.PeekU32(kCompendium + 4), kCompendiumMove + 4);
+    QCOMPARE(h.PeekI32(kCompendiumMove), 102);
+    QCOMPARE(h.grid()->GridRowCount(), 2);
+    QCOMPARE(h.grid()->CellText(1, 0), QStringLiteral("1"));
+    QCOMPARE(h.grid()->CellText(1, 1), QStringLiteral("赤狐"));
+    QCOMPARE(h.ListText(1), QStringLiteral("　√　赤狐"));
+    QCOMPARE(h.grid()->CursorRow(), 1);
+    QCOMPARE(h.grid()->currentColumn(), 1);
+  }
+
   void switchingBetweenCompendiumAndItemsRefillsTheListAndItsMarks() {
     Harness h;
     h.SeedItems({{kHerb.second, 2}});
@@ -418,6 +436,33 @@ class InventoryWidgetTest : public QObject {
     QCOMPARE(h.PeekI32(kExpTable + 4 * 99), 0);
   }
 
+  // A save loaded after the grid was filled may leave the game a shorter inventory: the
+  // buttons write only entries the game holds now, never past its array's end.
+  void countButtonsWriteOnlyEntriesOfTheCurrentArray() {
+    Harness h;
+    h.SeedItems({{1001, 1}, {1002, 2}, {1003, 3}, {1004, 4}});
+    h.Click("超级按钮30");
+    h.SeedItems({{1001, 1}, {1002, 2}});  // the grid still lists four
+    const int32_t pastTheEnd = h.PeekI32(kGameItems + 12 * 2 + 4);
+    h.fakes.memory->ClearTransfers();
+    h.Click("超级按钮33");
+    QCOMPARE(h.Writes(), (std::vector<uint32_t>{kGameItems + 4, kGameItems + 12 + 4}));
+    QCOMPARE(h.PeekI32(kGameItems + 12 * 2 + 4), pastTheEnd);
+    h.grid()->PutCursor(4, 1);
+    h.fakes.memory->ClearTransfers();
+    h.Click("超级按钮32");
+    QVERIFY(h.Writes().empty());
+
+    // In the level-experience view the cursor row's entry of the second table.
+    h.Click("超级按钮55");
+    h.SetText("编辑框53", QStringLiteral("7"));
+    h.grid()->PutCursor(3, 1);
+    h.Click("超级按钮32");
+    QCOMPARE(h.PeekI32(kLevelTable2 + 4 * 2), 7);
+    QCOMPARE(h.PeekI32(kExpTable + 4 * 2), 0);
+    QCOMPARE(h.grid()->CellText(3, 2), QStringLiteral("7"));
+  }
+
   void countBoxIsEchoedInTheFourCaptions() {
     Harness h;
     h.SetText("编辑框53", QStringLiteral("50"));
@@ -520,6 +565,70 @@ class InventoryWidgetTest : public QObject {
     QVERIFY(h.Writes().empty());  // showing the step never writes it
   }
 
+  // Tabbing into a list makes its first row current without selecting it: that is no choice,
+  // and nothing is written. A click on that row afterwards is one, and writes.
+  void aListWritesOnlyForARowThePlayerChose() {
+    Harness h;
+    h.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&h.window));
+    h.PokeI32(Slot(0), 10300);
+    h.Click("超级按钮31");  // list selections add items
+    const auto tabInto = [](QAbstractItemView* list) {
+      list->setFocus(Qt::TabFocusReason);
+      QVERIFY(list->hasFocus());
+      QCOMPARE(list->currentIndex().row(), 0);
+      QVERIFY(!list->selectionModel()->hasSelection());
+    };
+    const auto clickFirstRow = [](QAbstractItemView* list) {
+      const QModelIndex first = list->model()->index(0, 0);
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(first).center());
+    };
+    auto* mainStory = h.Find<QListWidget>("选择列表框1");
+    auto* sideStories = h.Find<QListWidget>("选择列表框2");
+    auto* stage = h.Find<QComboBox>("组合框189");
+    auto* places = h.Find<QListWidget>("选择列表框3");
+    auto* state = h.Find<QComboBox>("组合框196");
+    h.fakes.memory->ClearTransfers();
+    for (QAbstractItemView* list :
+         std::initializer_list<QAbstractItemView*>{mainStory, sideStories, places, h.list()}) {
+      tabInto(list);
+    }
+    // The commands for one story or one destination have none chosen either.
+    emit stage->activated(1);
+    state->setCurrentIndex(1);
+    emit state->activated(1);
+    QVERIFY(h.Writes().empty());
+    QCOMPARE(h.PeekI32(Slot(0)), 10300);
+
+    clickFirstRow(mainStory);
+    QCOMPARE(h.PeekI32(Slot(0)), h.context.catalogues.Id(Catalogue::MainStory, 0));
+    clickFirstRow(sideStories);
+    QCOMPARE(stage->count(), sideStories->item(0)->data(Qt::UserRole).toInt() + 2);
+    emit stage->activated(1);
+    QCOMPARE(h.PeekI32(Slot(1)), 1);
+    clickFirstRow(places);
+    emit state->activated(1);
+    QCOMPARE(h.PeekI32(kWorldMap), 1);
+    clickFirstRow(h.list());
+    QCOMPARE(h.ItemCount(), 1);
+    QCOMPARE(h.PeekI32(kInventoryMove), h.list()->topLevelItem(0)->data(0, Qt::UserRole).toInt());
+  }
+
+  // With no game, choosing a destination shows no state; a stored command index shows its
+  // command item.
+  void destinationStateBoxWithoutAGameAndForACommandIndex() {
+    Harness h;
+    auto* places = h.Find<QListWidget>("选择列表框3");
+    auto* state = h.Find<QComboBox>("组合框196");
+    h.PokeI32(kWorldMap + 4 * 3, 4);
+    places->setCurrentRow(3);
+    QCOMPARE(state->currentIndex(), 4);
+    h.game.Stop();
+    emit h.window.attachTimer().ticked();
+    places->setCurrentRow(1);
+    QCOMPARE(state->currentIndex(), -1);
+  }
+
   void choosingAMainStoryStepWritesItsId() {
     Harness h;
     h.Find<QListWidget>("选择列表框1")->setCurrentRow(3);
@@ -550,6 +659,12 @@ class InventoryWidgetTest : public QObject {
     emit stage->activated(2);
     QCOMPARE(h.PeekI32(Slot(2)), -1);
     QCOMPARE(h.PeekI32(Slot(1)), 0);
+    // And back: story 0's ending starts story 1 over.
+    stories->setCurrentRow(0);
+    stage->setCurrentIndex(2);
+    emit stage->activated(2);
+    QCOMPARE(h.PeekI32(Slot(1)), -1);
+    QCOMPARE(h.PeekI32(Slot(2)), 0);
   }
 
   void destinationsShowTheirStateAndTheAllCommands() {

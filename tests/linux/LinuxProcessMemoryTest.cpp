@@ -234,6 +234,50 @@ TEST_F(LinuxProcessMemoryTest, RegionEndIsTheEndOfTheMappingHoldingTheAddress) {
   }
 }
 
+// Under Wine a program's image is mapped section by section: file-backed data, then
+// zero-filled data right after it. The region of an address runs on through such neighbours
+// while they can be read, and stops at a gap or a mapping that cannot be read.
+TEST_F(LinuxProcessMemoryTest, RegionEndRunsOnThroughReadableNeighbours) {
+  constexpr uint32_t kFileAddress = 0x30400000;
+  constexpr size_t kFileSize = 0x2000;
+  constexpr uint32_t kZeroFilledAddress = kFileAddress + kFileSize;
+  constexpr size_t kZeroFilledSize = 0x3000;
+  constexpr uint32_t kGuardAddress = kZeroFilledAddress + kZeroFilledSize;
+  const fs::path path =
+      fs::temp_directory_path() / ("vellmora-image-" + std::to_string(::getpid()));
+  {
+    const UniqueFd file(::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    ASSERT_TRUE(file.valid());
+    ASSERT_EQ(::ftruncate(file.get(), kFileSize), 0);
+    ASSERT_EQ(::mmap(Pointer(kFileAddress), kFileSize, PROT_READ, MAP_PRIVATE | MAP_FIXED_NOREPLACE,
+                     file.get(), 0),
+              Pointer(kFileAddress));
+  }
+  FixedMapping zeroFilled(kZeroFilledAddress, kZeroFilledSize);
+  FixedMapping guard(kGuardAddress, 0x1000);
+  FixedMapping beyond(kGuardAddress + 0x1000, 0x1000);
+  ASSERT_TRUE(zeroFilled.mapped() && guard.mapped() && beyond.mapped());
+  ASSERT_EQ(::mprotect(Pointer(kGuardAddress), 0x1000, PROT_NONE), 0);
+  ASSERT_EQ(EndOfOwnMappingHolding(kFileAddress), kZeroFilledAddress) << "two lines of maps";
+
+  struct RegionCase {
+    const char* what;
+    uint32_t address;
+    std::optional<uint64_t> expected;
+  };
+  const RegionCase cases[] = {
+      {"in the file-backed section", kFileAddress + 0x10, kGuardAddress},
+      {"in the zero-filled section", kZeroFilledAddress + 0x2FFF, kGuardAddress},
+      {"a mapping with no readable neighbour", kWritableAddress, kWritableAddress + kWritableSize},
+  };
+  for (const RegionCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(memory_.RegionEnd(kOwnProcess, c.address), c.expected);
+  }
+  ::munmap(Pointer(kFileAddress), kFileSize);
+  fs::remove(path);
+}
+
 // A file whose path is made of newlines, which /proc/P/maps shows escaped as
 // four characters each: its line is longer than any read buffer.
 TEST_F(LinuxProcessMemoryTest, RegionEndReadsPastAnOverlongMapsLine) {

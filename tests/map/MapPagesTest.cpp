@@ -12,10 +12,10 @@
 #include <cstring>
 #include <functional>
 
-#include "app/MainWindow.h"
 #include "app/NumberEdit.h"
 #include "core/FormTimer.h"
 #include "data/sounds/SoundClips.h"
+#include "program/MainWindow.h"
 #include "tests/fixtures/FakeGame.h"
 #include "tests/fixtures/FakePlatform.h"
 
@@ -247,6 +247,54 @@ class MapPagesTest : public QObject {
     h.Click(outdoor ? "超级按钮1" : "超级按钮6");
     QCOMPARE(h.State(record), uint16_t(0x0200 + state));
     QCOMPARE(h.Peek<int32_t>(kLeaderPos), 0);  // not asked to move
+  }
+
+  // The chest is opened where the leader stands now: Space goes to the game before the
+  // leader is moved onto the chest. A walk clicked while the presses go on finds the next
+  // chest, and the leader ends on that one.
+  void spaceGoesOutBeforeTheLeaderMovesAndALaterWalkWins() {
+    Harness h;
+    h.Object(Outdoor(9), 26, 5, 6, 7);
+    h.Object(Outdoor(12), 41, 8, 9, 10);
+    h.Check("选择框4", true);
+    h.Check("选择框5", true);
+    std::vector<float> leaderDuringPresses;
+    bool clickedAgain = false;
+    QTimer probe;
+    probe.setInterval(0);
+    connect(&probe, &QTimer::timeout, this, [&] {
+      leaderDuringPresses.push_back(h.Peek<float>(kLeaderPos));
+      if (!clickedAgain) {
+        clickedAgain = true;
+        h.Click("超级按钮1");
+      }
+    });
+    probe.start();
+    h.Click("超级按钮1");
+    probe.stop();
+    QVERIFY(!leaderDuringPresses.empty());
+    QCOMPARE(leaderDuringPresses.front(), 0.0f);
+    QCOMPARE(h.SpaceEvents(), 8);
+    QCOMPARE(h.context.session.ItemWalkCursor, 13);
+    QCOMPARE(h.Peek<float>(kLeaderPos), 8.0f);
+    QCOMPARE(h.Peek<float>(kLeaderPos + 8), 10.0f);
+  }
+
+  // A walk clicked while the save dialogue is being opened goes its way; the record lent to
+  // the dialogue gets its words back.
+  void aWalkDuringTheSaveDialogueWait() {
+    Harness h;
+    const uint32_t record = Indoor(0);
+    h.Poke<uint32_t>(record + 0xa4, 24);  // a loose item lies there
+    h.Object(Indoor(3), 24, 4, 5, 6);
+    h.Check("选择框5", true);
+    QTimer::singleShot(100, [&h] { h.Click("超级按钮6"); });
+    h.Click("超级按钮39");
+    // The walk did not take the record lent as a save point, but the next item.
+    QCOMPARE(h.Peek<float>(kLeaderPos), 4.0f);
+    QCOMPARE(h.context.session.ItemWalkCursor, 4);
+    QCOMPARE(h.Peek<uint32_t>(record + 0xa4), 24u);
+    QCOMPARE(h.Peek<uint32_t>(record), 0u);
   }
 
   void leaderMovesOntoTheFindWithSpaceForAnOutdoorChest_data() {
@@ -596,17 +644,30 @@ class MapPagesTest : public QObject {
     QTest::addColumn<QString>("last");
     QTest::addColumn<int>("mode");
     QTest::addColumn<int>("handled");  // records 0 to handled - 1 change
-    QTest::newRow("default 50") << "50" << 2 << 51;
-    QTest::newRow("no number") << "abc" << 2 << 1;
-    QTest::newRow("negative") << "-3" << 2 << 0;
-    QTest::newRow("far past the monsters") << "4000000000" << 2 << 51;
-    QTest::newRow("not a maze") << "50" << 1 << 0;
+    // Where the monster array lies: one mapping, or (as Wine maps the game's image) two side
+    // by side from 0xCE0000 on, or two with an unmapped page between them.
+    QTest::addColumn<int>("split");
+    QTest::newRow("default 50") << "50" << 2 << 51 << 0;
+    QTest::newRow("no number") << "abc" << 2 << 1 << 0;
+    QTest::newRow("negative") << "-3" << 2 << 0 << 0;
+    QTest::newRow("far past the monsters") << "4000000000" << 2 << 51 << 0;
+    QTest::newRow("not a maze") << "50" << 1 << 0 << 0;
+    QTest::newRow("across two mappings") << "50" << 2 << 51 << 1;
+    QTest::newRow("far past, two mappings") << "4000000000" << 2 << 51 << 1;
+    QTest::newRow("up to a gap") << "50" << 2 << 23 << 2;
   }
   void monsterPassesHandleRecordsZeroToN() {
     QFETCH(QString, last);
     QFETCH(int, mode);
     QFETCH(int, handled);
+    QFETCH(int, split);
     Harness h;
+    if (split > 0) {
+      FakeProcessMemory& memory = *h.fakes.memory;
+      memory.MapRegion(h.game.pid(), 0xCB0000, 0x30000);  // replaces the one mapping
+      const uint32_t second = split == 1 ? 0xCE0000 : 0xCE1000;
+      memory.MapRegion(h.game.pid(), second, 0xD1D000 - second);
+    }
     h.Poke<int32_t>(kMapMode, mode);
     h.Find<QLineEdit>("编辑框57")->setText(last);
     const auto monster = [](int i) { return kMonsters + static_cast<uint32_t>(i) * 0x2288; };
@@ -678,7 +739,8 @@ class MapPagesTest : public QObject {
     for (int i = 0; i < 3; ++i) {
       QCOMPARE(h.Peek<uint32_t>(record + offsets[i]), words[i]);
     }
-    QCOMPARE(h.OnSounds(), 2);  // saving anywhere and the one trigger
+    // Saving anywhere, the trigger, and the second click answered as a trigger is.
+    QCOMPARE(h.OnSounds(), 3);
   }
 
   void saveWalkWithoutSavePointLendsRecord56() {

@@ -11,12 +11,12 @@
 #include <QTabWidget>
 #include <QtTest>
 
-#include "app/MainWindow.h"
 #include "app/NumberEdit.h"
 #include "app/PageLayout.h"
 #include "core/FormTimer.h"
 #include "data/sounds/SoundClips.h"
 #include "misc/RegistryGroup.h"
+#include "program/MainWindow.h"
 #include "tests/misc/MiscSeededGame.h"
 
 namespace vellmora {
@@ -656,20 +656,23 @@ class MiscPagesTest : public QObject {
   void registryButtons() {
     Harness h;
     FakeRegistry& registry = *h.fakes.registry;
+    // The attached game's hive, taken when the tool attached.
+    const std::string hive = "/fake/prefix-" + std::to_string(test::FakeGame::kPid);
+    QVERIFY(h.context.session.GameHive == std::optional(RegistryHive{hive, {}}));
     const QString folder = QDir::currentPath();
-    const std::string gameFolder = registry.GamePath(0, folder.toStdString());
+    const std::string gameFolder = registry.GamePath(registry.DefaultHive(), folder.toStdString());
 
     h.Button(49)->click();
-    QCOMPARE(registry.Get("SOFTWARE\\norvanta\\QRX7", "cdriver"),
+    QCOMPARE(registry.Get("SOFTWARE\\norvanta\\QRX7", "cdriver", hive),
              std::optional<FakeRegistry::Value>(gameFolder + "\\BaseData\\"));
     h.Button(70)->click();
-    QCOMPARE(registry.Get("SOFTWARE\\norvanta\\qrx7", "CDriver"),
+    QCOMPARE(registry.Get("SOFTWARE\\norvanta\\qrx7", "CDriver", hive),
              std::optional<FakeRegistry::Value>(gameFolder + "\\"));
     h.Button(72)->click();
-    QCOMPARE(registry.Get("SOFTWARE\\norvanta\\QRX7_MOVIE", "MOVIE_A"),
+    QCOMPARE(registry.Get("SOFTWARE\\norvanta\\QRX7_MOVIE", "MOVIE_A", hive),
              std::optional<FakeRegistry::Value>(0xFFFFFFFFu));
     h.Button(73)->click();
-    QCOMPARE(registry.Get("SOFTWARE\\norvanta\\QRX7_MOVIE", "MOVIE_A"),
+    QCOMPARE(registry.Get("SOFTWARE\\norvanta\\QRX7_MOVIE", "MOVIE_A", hive),
              std::optional<FakeRegistry::Value>(0u));
     QCOMPARE(h.onSounds(), 4);
 
@@ -677,19 +680,19 @@ class MiscPagesTest : public QObject {
     for (const char* key :
          {"SOFTWARE\\norvanta\\QRX7A", "SOFTWARE\\norvanta\\QRX7A_SAVE",
           "SOFTWARE\\norvanta\\QRX7A_TASK", "SOFTWARE\\norvanta\\QRX7A_TASK\\1"}) {
-      registry.AddKey(key);
+      registry.AddKey(key, hive);
     }
-    registry.SetDword(0, "SOFTWARE\\norvanta", "QRX7A_MOVIE", 1);
+    registry.SetDword(*h.context.session.GameHive, "SOFTWARE\\norvanta", "QRX7A_MOVIE", 1);
     h.Button(71)->click();
-    QVERIFY(!registry.HasKey("SOFTWARE\\norvanta\\QRX7A"));
-    QVERIFY(!registry.HasKey("SOFTWARE\\norvanta\\QRX7A_SAVE"));
-    QVERIFY(registry.HasKey("SOFTWARE\\norvanta\\QRX7A_TASK"));
-    QVERIFY(!registry.Get("SOFTWARE\\norvanta", "QRX7A_MOVIE"));
-    QVERIFY(registry.HasKey("SOFTWARE\\norvanta\\qrx7"));  // the predecessor's stay
+    QVERIFY(!registry.HasKey("SOFTWARE\\norvanta\\QRX7A", hive));
+    QVERIFY(!registry.HasKey("SOFTWARE\\norvanta\\QRX7A_SAVE", hive));
+    QVERIFY(registry.HasKey("SOFTWARE\\norvanta\\QRX7A_TASK", hive));
+    QVERIFY(!registry.Get("SOFTWARE\\norvanta", "QRX7A_MOVIE", hive));
+    QVERIFY(registry.HasKey("SOFTWARE\\norvanta\\qrx7", hive));  // the predecessor's stay
 
     h.Button(67)->click();
-    QVERIFY(!registry.HasKey("SOFTWARE\\norvanta\\QRX7"));
-    QVERIFY(!registry.HasKey("SOFTWARE\\norvanta\\QRX7_MOVIE"));
+    QVERIFY(!registry.HasKey("SOFTWARE\\norvanta\\QRX7", hive));
+    QVERIFY(!registry.HasKey("SOFTWARE\\norvanta\\QRX7_MOVIE", hive));
     QCOMPARE(h.onSounds(), 6);
     QVERIFY(h.messages.isEmpty());
 
@@ -702,6 +705,21 @@ class MiscPagesTest : public QObject {
     QCOMPARE(h.onSounds(), 12);
     QCOMPARE(h.messages.size(), 6);
     QVERIFY(h.messages.first().startsWith(QStringLiteral("注意:")));
+    QVERIFY(h.messages.first().contains(QString::fromStdString(hive)));
+
+    // A hive whose users cannot all be checked is not changed either, and the note says why.
+    registry.SetUseUnknown("无法读取wineserver进程（PID 9）的环境");
+    h.messages.clear();
+    h.Button(72)->click();
+    QCOMPARE(registry.changes(), changes);
+    QCOMPARE(h.messages.size(), 1);
+    QVERIFY(h.messages.first().startsWith(QStringLiteral("注意:")));
+    QVERIFY(h.messages.first().contains(QStringLiteral("PID 9")));
+
+    // Asked once a game: the ticks while it stays attached ask nothing more.
+    emit h.window.attachTimer().ticked();
+    emit h.window.attachTimer().ticked();
+    QCOMPARE(registry.hiveQueries(test::FakeGame::kPid), 1);
   }
 };
 

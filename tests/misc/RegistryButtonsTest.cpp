@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -15,13 +16,15 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/MainWindow.h"
 #include "data/sounds/SoundClips.h"
 #include "misc/RegistryGroup.h"
 #include "platform/linux/registry/LinuxRegistry.h"
 #include "platform/linux/registry/RegistryFile.h"
 #include "platform/linux/registry/WinePrefix.h"
+#include "program/MainWindow.h"
+#include "tests/fixtures/FakeGame.h"
 #include "tests/fixtures/FakePlatform.h"
+#include "tests/misc/FakeProcTable.h"
 
 namespace vellmora {
 
@@ -86,18 +89,21 @@ struct Prefix {
 };
 
 // The window on the fake platform but with the registry of this machine's Wine prefixes.
+// `procDir` is where the running processes are listed.
 struct Harness {
-  test::FakePlatform fakes;
-  AppContext context{WithLinuxRegistry(fakes.Create())};
-  MainWindow window{context};
-  QStringList messages;
-
-  Harness() {
+  explicit Harness(const std::string& procDir = "/proc")
+      : context(WithLinuxRegistry(fakes.Create(), procDir)) {
     window.findChild<RegistryGroup*>()->SetMessageFunction(
         [this](QWidget*, const QString& title, const QString&) { messages << title; });
   }
-  static Platform WithLinuxRegistry(Platform platform) {
-    platform.registry = std::make_unique<LinuxRegistry>(ServerTmpDir().toStdString());
+
+  test::FakePlatform fakes;
+  AppContext context;
+  MainWindow window{context};
+  QStringList messages;
+
+  static Platform WithLinuxRegistry(Platform platform, const std::string& procDir) {
+    platform.registry = std::make_unique<LinuxRegistry>(ServerTmpDir().toStdString(), procDir);
     return platform;
   }
   // Where this test's Wine servers keep their folders: a place of its own.
@@ -150,6 +156,16 @@ class FakeWineServer {
   pid_t pid_ = -1;
 };
 
+// A process id that is certainly free: a child that has exited and been reaped.
+pid_t ReapedPid() {
+  const pid_t child = fork();
+  if (child == 0) {
+    _exit(0);
+  }
+  waitpid(child, nullptr, 0);
+  return child;
+}
+
 }  // namespace
 
 class RegistryButtonsTest : public QObject {
@@ -160,6 +176,64 @@ class RegistryButtonsTest : public QObject {
     QDir::setCurrent(QStringLiteral("/"));
     fakeHome_.reset(new QTemporaryDir);
     qputenv("HOME", fakeHome_->path().toUtf8());  // no prefix at ~/.wine
+  }
+
+  // The buttons change the prefix of the game attached last, also after it quit and its
+  // process id went to another program; before any game, the tool's own prefix.
+  void theGamesPrefixOutlivesTheGame() {
+    Prefix games(kOtherKeys);
+    Prefix ours(kOtherKeys);  // the tool's WINEPREFIX
+    test::FakeProcTable proc;
+    const int32_t pid = test::FakeGame::kPid;
+    proc.Add(pid, "qrx7a.exe", test::Environment({"WINEPREFIX=" + games.path.string()}));
+    Harness h(proc.procDir());
+    const auto place = [&h] {
+      return h.window.findChild<QLabel*>(QStringLiteral("注册表位置"))->text();
+    };
+    const auto movies = [](const Prefix& prefix) {
+      return prefix.Hive().Value("SOFTWARE\\norvanta\\QRX7_MOVIE", "MOVIE_A");
+    };
+
+    h.Click(72);
+    QCOMPARE(movies(ours), RegistryValue::Dword(0xFFFFFFFF));
+    QVERIFY(!movies(games));
+    QVERIFY(place().contains(QString::fromStdString(ours.path.string())));
+
+    test::FakeGame game(*h.fakes.memory, *h.fakes.desktop);
+    game.Start();
+    emit h.window.attachTimer().ticked();
+    game.Stop();
+    proc.Remove(pid);
+    emit h.window.attachTimer().ticked();
+    proc.Add(pid, "other", test::Environment({"WINEPREFIX=" + ours.path.string()}));
+    emit h.window.attachTimer().ticked();
+
+    h.Click(73);
+    QCOMPARE(movies(games), RegistryValue::Dword(0));
+    QCOMPARE(movies(ours), RegistryValue::Dword(0xFFFFFFFF));
+    QVERIFY(place().contains(QString::fromStdString(games.path.string())));
+    QVERIFY(h.messages.isEmpty());
+  }
+
+  // A Wine server that a sandbox hides from /tmp is found among the processes; one whose
+  // prefix cannot be told stops the buttons too, and the player is told why.
+  void aServerAmongTheProcessesHoldsTheHive() {
+    Prefix prefix(kOtherKeys);
+    test::FakeProcTable proc;
+    proc.Add(700, "wineserver", test::Environment({"WINEPREFIX=" + prefix.path.string()}));
+    Harness h(proc.procDir());
+    h.Click(72);
+    QCOMPARE(ReadFile(prefix.hive), kOtherKeys);
+    proc.Remove(700);
+    proc.Add(701, "wineserver64", std::nullopt);
+    h.Click(72);
+    QCOMPARE(ReadFile(prefix.hive), kOtherKeys);
+    QCOMPARE(h.messages, QStringList(2, QStringLiteral("注意")));
+    proc.Remove(701);
+    h.Click(72);
+    QCOMPARE(prefix.Hive().Value("SOFTWARE\\norvanta\\QRX7_MOVIE", "MOVIE_A"),
+             RegistryValue::Dword(0xFFFFFFFF));
+    QCOMPARE(h.messages.size(), 2);
   }
 
   // A fresh hive gets the path value and the movie switches; the deletions take them again.
@@ -186,7 +260,11 @@ class RegistryButtonsTest : public QObject {
     h.Click(67);
     QVERIFY(!prefix.Hive().HasKey("SOFTWARE\\norvanta\\qrx7"));
     QVERIFY(!prefix.Hive().HasKey("SOFTWARE\\norvanta\\QRX7_MOVIE"));
-    QCOMPARE(prefix.Hive().Text(), RegistryFile::Empty(false).Text());
+    // What is left is the empty key the two lived in, as Windows leaves it.
+    const std::string text = prefix.Hive().Text();
+    QVERIFY(text.starts_with(RegistryFile::Empty(false).Text()));
+    QCOMPARE(std::count(text.begin(), text.end(), '['), 1);
+    QVERIFY(prefix.Hive().HasKey("SOFTWARE\\norvanta"));
     QCOMPARE(h.onSounds(), 6);
     QVERIFY(h.messages.isEmpty());
   }
@@ -283,9 +361,10 @@ class RegistryButtonsTest : public QObject {
         }
       }
       LinuxRegistry registry(Harness::ServerTmpDir().toStdString());
-      const bool changed = registry.SetString(0, "SOFTWARE\\norvanta\\qrx7", "CDriver", "x") ||
-                           registry.SetDword(0, "SOFTWARE\\norvanta\\Q", "MOVIE_A", 1) ||
-                           registry.DeleteKey(0, "SOFTWARE\\norvanta\\QRX7A");
+      const bool changed =
+          registry.SetString(registry.DefaultHive(), "SOFTWARE\\norvanta\\qrx7", "CDriver", "x") ||
+          registry.SetDword(registry.DefaultHive(), "SOFTWARE\\norvanta\\Q", "MOVIE_A", 1) ||
+          registry.DeleteKey(registry.DefaultHive(), "SOFTWARE\\norvanta\\QRX7A");
       _exit(changed ? 1 : 0);
     }
     int status = 0;
@@ -331,28 +410,36 @@ class RegistryButtonsTest : public QObject {
     QCOMPARE(h.messages.size(), 6);
   }
 
-  // The game's own WINEPREFIX wins over ours, ours over ~/.wine.
-  void prefixOfTheGameProcess() {
+  // A running game's hive: its WINEPREFIX, else .wine in its HOME, whatever ours says.
+  // Before any game: our WINEPREFIX, else ~/.wine.
+  void hiveOfTheGameProcessAndOurs() {
     qputenv("WINEPREFIX", "/ours");
-    // Everything the child needs is made before the fork: it only execs.
-    char sleepArg[] = "sleep";
-    char seconds[] = "30";
-    char gamePrefix[] = "WINEPREFIX=/games/prefix";
-    char* argv[] = {sleepArg, seconds, nullptr};
-    char* environment[] = {gamePrefix, nullptr};
-    const pid_t game = fork();
-    if (game == 0) {
-      execve("/bin/sleep", argv, environment);
-      _exit(127);
+    LinuxRegistry registry;
+    for (const auto& [entry, expected] : {std::pair{"WINEPREFIX=/games/prefix", "/games/prefix"},
+                                          std::pair{"HOME=/home/gamer", "/home/gamer/.wine"}}) {
+      // Everything the child needs is made before the fork: it only execs.
+      char sleepArg[] = "sleep";
+      char seconds[] = "30";
+      std::string variable = entry;
+      char* argv[] = {sleepArg, seconds, nullptr};
+      char* environment[] = {variable.data(), nullptr};
+      const pid_t game = fork();
+      if (game == 0) {
+        execve("/bin/sleep", argv, environment);
+        _exit(127);
+      }
+      // The environment is the new program's once it has started.
+      QTRY_COMPARE(registry.HiveOfGame(game).folder, std::string(expected));
+      kill(game, SIGKILL);
+      waitpid(game, nullptr, 0);
     }
-    // The environment is the new program's once it has started.
-    QTRY_COMPARE(LinuxRegistry::PrefixOf(game), std::string("/games/prefix"));
-    kill(game, SIGKILL);
-    waitpid(game, nullptr, 0);
-    QCOMPARE(LinuxRegistry::PrefixOf(getpid()), std::string("/ours"));
-    QCOMPARE(LinuxRegistry::PrefixOf(0), std::string("/ours"));
+    QCOMPARE(registry.DefaultHive().folder, std::string("/ours"));
     qunsetenv("WINEPREFIX");
-    QCOMPARE(LinuxRegistry::PrefixOf(0), fakeHome_->path().toStdString() + "/.wine");
+    QCOMPARE(registry.DefaultHive().folder, fakeHome_->path().toStdString() + "/.wine");
+    // A process that is gone has no environment to read: its hive says so.
+    const RegistryHive gone = registry.HiveOfGame(ReapedPid());
+    QVERIFY(!gone.reachable());
+    QVERIFY(!gone.unreachable.empty());
   }
 
  private:

@@ -136,15 +136,62 @@ TEST(RegistryFileTest, DeletesValuesAndKeysWithoutSubkeys) {
   EXPECT_FALSE(hive.Value("Software\\norvanta\\QRX7", "Lang"));
   EXPECT_EQ(hive.Value("Software\\norvanta\\QRX7", "CDriver"), RegistryValue::String("D:\\Old\\"));
 
-  // QRX7_SAVE exists only as the parent of slot1: it cannot be deleted, slot1 can.
-  EXPECT_FALSE(hive.DeleteKey("Software\\norvanta\\QRX7_SAVE"));
-  EXPECT_FALSE(hive.DeleteKey("Software\\norvanta\\Missing"));
-  EXPECT_TRUE(hive.DeleteKey("SOFTWARE\\norvanta\\qrx7_save\\SLOT1"));
-  EXPECT_TRUE(hive.DeleteKey("Software\\norvanta\\QRX7"));
+  // QRX7_SAVE exists only as the parent of slot1: it cannot be deleted, slot1 can. Windows
+  // keeps the parent, now empty, and so it is written as Wine writes an empty key.
+  EXPECT_FALSE(hive.DeleteKey("Software\\norvanta\\QRX7_SAVE", 1700000000));
+  EXPECT_FALSE(hive.DeleteKey("Software\\norvanta\\Missing", 1700000000));
+  EXPECT_TRUE(hive.DeleteKey("SOFTWARE\\norvanta\\qrx7_save\\SLOT1", 1700000000));
+  EXPECT_TRUE(hive.HasKey("Software\\norvanta\\QRX7_SAVE"));
+  EXPECT_TRUE(hive.DeleteKey("Software\\norvanta\\QRX7", 1700000000));
   EXPECT_FALSE(hive.HasKey("Software\\norvanta\\QRX7"));
-  // What is left is exactly the first key, as it was.
-  EXPECT_EQ(hive.Text(), kPrefixHive.substr(0, kPrefixHive.find("\n[Software")));
+  // What is left is the first key as it was, and the parent of the deleted subkey.
+  const std::string firstKey = kPrefixHive.substr(0, kPrefixHive.find("\n[Software"));
+  EXPECT_EQ(hive.Text(), firstKey +
+                             "\n"
+                             "[Software\\\\norvanta\\\\QRX7_SAVE] 1700000000\n"
+                             "#time=1da1747c66d0000\n");
   EXPECT_TRUE(hive.HasKey("hardware\\description\\system"));
+  ASSERT_TRUE(RegistryFile::Parse(hive.Text()));
+  EXPECT_TRUE(RegistryFile::Parse(hive.Text())->HasKey("Software\\norvanta\\QRX7_SAVE"));
+
+  // The empty key has no subkeys now: it goes, and its own parent stays in its place.
+  EXPECT_TRUE(hive.DeleteKey("Software\\norvanta\\QRX7_SAVE", 1700000000));
+  EXPECT_EQ(hive.Text(), firstKey +
+                             "\n"
+                             "[Software\\\\norvanta] 1700000000\n"
+                             "#time=1da1747c66d0000\n");
+}
+
+// A file whose last line has no line end: a value added to its last key gets a line of its
+// own, after the last value or, in a key without values, after its header lines.
+TEST(RegistryFileTest, AddsAValueAfterALastLineWithoutLineEnd) {
+  const struct {
+    const char* name;
+    std::string text;
+    std::string expected;
+  } cases[] = {
+      {"after a value",
+       "WINE REGISTRY Version 2\n\n[Software\\\\norvanta\\\\QRX7] 1699990001\n"
+       "#time=1da1742a53c8f01\n\"Lang\"=dword:00000804",
+       "WINE REGISTRY Version 2\n\n[Software\\\\norvanta\\\\QRX7] 1699990001\n"
+       "#time=1da1742a53c8f01\n\"Lang\"=dword:00000804\n\"CDriver\"=\"C:\\\\\"\n"},
+      {"after the header lines",
+       "WINE REGISTRY Version 2\n\n[Software\\\\norvanta\\\\QRX7] 1699990001\n"
+       "#time=1da1742a53c8f01",
+       "WINE REGISTRY Version 2\n\n[Software\\\\norvanta\\\\QRX7] 1699990001\n"
+       "#time=1da1742a53c8f01\n\"CDriver\"=\"C:\\\\\"\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<RegistryFile> hive = RegistryFile::Parse(c.text);
+    ASSERT_TRUE(hive);
+    hive->SetValue("Software\\norvanta\\qrx7", "CDriver", RegistryValue::String("C:\\"),
+                   1700000000);
+    EXPECT_EQ(hive->Text(), c.expected);
+    ASSERT_TRUE(RegistryFile::Parse(hive->Text()));
+    EXPECT_EQ(RegistryFile::Parse(hive->Text())->Value("Software\\norvanta\\QRX7", "CDriver"),
+              RegistryValue::String("C:\\"));
+  }
 }
 
 TEST(RegistryFileTest, EscapesAsWineDoes) {

@@ -9,10 +9,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/MainWindow.h"
 #include "misc/RegistryGroup.h"
 #include "platform/linux/registry/LinuxRegistry.h"
 #include "platform/linux/registry/WinePrefix.h"
+#include "program/MainWindow.h"
 #include "tests/fixtures/FakePlatform.h"
 
 namespace vellmora {
@@ -50,27 +50,16 @@ class WinePrefixRunner {
   Result Wine(const QStringList& arguments) const { return Run(wine_, arguments); }
   // Waits until the prefix's server has saved the registry and ended.
   void WaitForServer() const { Run(wineserver_, {QStringLiteral("-w")}); }
-  // The prefix is 64-bit: its own loader runs wineboot and reg. Debian's "wine" starts the
-  // 32-bit loader once wine32 is installed, which a kernel without 32-bit emulation cannot run.
-  QString wine_ = FindLoader64();
+  // Debian's 64-bit loader and server under /usr/lib/wine first: the prefix is a 64-bit one,
+  // and Debian's `wine` takes the 32-bit loader whenever wine32 is installed, which a kernel
+  // without 32-bit support cannot run.
+  QString wine_ = FindProgram(QStringLiteral("wine"), QStringLiteral("wine64"));
   QString wineserver_ = FindProgram(QStringLiteral("wineserver"), QStringLiteral("wineserver64"));
 
-  static QString FindLoader64() {
-    QString found =
-        QStandardPaths::findExecutable(QStringLiteral("wine64"), {QStringLiteral("/usr/lib/wine")});
-    for (const QString& name : {QStringLiteral("wine64"), QStringLiteral("wine")}) {
-      if (found.isEmpty()) {
-        found = QStandardPaths::findExecutable(name);
-      }
-    }
-    return found;
-  }
   static QString FindProgram(const QString& name, const QString& debianName) {
-    const QString found = QStandardPaths::findExecutable(name);
-    if (!found.isEmpty()) {
-      return found;
-    }
-    return QStandardPaths::findExecutable(debianName, {QStringLiteral("/usr/lib/wine")});
+    const QString debian =
+        QStandardPaths::findExecutable(debianName, {QStringLiteral("/usr/lib/wine")});
+    return debian.isEmpty() ? QStandardPaths::findExecutable(name) : debian;
   }
 
  private:

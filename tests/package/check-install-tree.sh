@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the build into a staging folder as the Debian package does (DESTDIR, prefix /usr,
 # stripped) and checks what lands where: exactly the two programs, their manual pages, the two
-# desktop entries and the icon; programs stripped and free of build-tree paths; every entry's
-# program and icon present; each PNG the size of its folder and the same bytes as a fresh
-# rendering of the SVG.
+# desktop entries, the icon, the AppStream metadata, the copyright file and the changelog;
+# programs stripped and free of build-tree paths; every entry's program and icon present; each
+# PNG the size of its folder and the same bytes as a fresh rendering of the SVG; the AppStream
+# metadata as appstreamcli sees it.
 # Usage: check-install-tree.sh BUILD_DIR
 set -uo pipefail
 build="$1"
@@ -34,9 +35,12 @@ expected=(
   bin/vellmora-modifier
   share/applications/vellmora-game-standin.desktop
   share/applications/vellmora-modifier.desktop
+  share/doc/vellmora-modifier/changelog.gz
+  share/doc/vellmora-modifier/copyright
   share/icons/hicolor/scalable/apps/vellmora-modifier.svg
   share/man/man1/vellmora-game-standin.1.gz
   share/man/man1/vellmora-modifier.1.gz
+  share/metainfo/invalid.vellmora_modifier.modifier.metainfo.xml
 )
 for size in "${icon_sizes[@]}"; do
   expected+=("share/icons/hicolor/${size}x${size}/apps/vellmora-modifier.png")
@@ -55,6 +59,8 @@ for program in vellmora-modifier vellmora-game-standin; do
   [[ "$(stat -c %a "$file")" == 755 ]] || fail "$program: mode $(stat -c %a "$file"), not 755"
   readelf -h "$file" >/dev/null 2>&1 || fail "$program: not an ELF program"
   readelf -S "$file" | grep -q '\.symtab' && fail "$program: not stripped"
+  readelf -S "$file" | grep -Eq '\.(debug_|comment)' &&
+    fail "$program: keeps debugging information or the compiler's .comment"
   readelf -d "$file" | grep -Eq 'R(UN)?PATH' && fail "$program: carries a library search path"
   grep -qF "$build" "$file" && fail "$program: names the build folder $build"
 done
@@ -82,6 +88,15 @@ done
   fail "the stand-in's entry is shown in the menus"
 [[ -z "$(entry_value "$root/share/applications/vellmora-modifier.desktop" NoDisplay)" ]] ||
   fail "the modifier's entry is hidden from the menus"
+
+# The AppStream metadata, with the desktop entry its launchable names: warnings and errors fail.
+if command -v appstreamcli >/dev/null 2>&1; then
+  appstreamcli validate-tree --no-net "$stage" >"$stage.log" 2>&1 ||
+    fail "appstreamcli validate-tree: $(cat "$stage.log")"
+  rm -f "$stage.log"
+else
+  echo "SKIPPED: the AppStream check, appstreamcli is not installed"
+fi
 
 # A PNG's width and height are the big-endian words at bytes 16 and 20 (the IHDR chunk).
 png_word() { od -An -tu1 -j "$2" -N4 "$1" | awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4 }'; }

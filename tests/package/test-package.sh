@@ -6,10 +6,12 @@
 #
 # It installs into /usr, so it needs root (or sudo) and changes the machine's packages for the
 # length of the run; it refuses to run when the package is installed already.
+# Before that, lintian (Debian's package checker) must report no error and no warning on the
+# package, and appstreamcli must accept its AppStream metadata with the desktop entry it names.
 # Usage: tests/package/test-package.sh [PACKAGE.deb]   (without one it runs ./package.sh first)
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
-BUILD="${VELLMORA_BUILD:-$ROOT/build}"
+BUILD="${VELLMORA_PACKAGE_BUILD:-$ROOT/build-deb}"
 
 sudo=()
 if [[ $(id -u) -ne 0 ]]; then
@@ -73,8 +75,31 @@ scripts="$(grep -Ex 'preinst|postinst|prerm|postrm|config|triggers' <<<"$control
 depends="$(dpkg-deb -f "$deb" Depends)"
 echo "Depends: $depends"
 # The names in Depends, alternatives included, without version constraints.
-depends_names="$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*)//; s/:any//; s/[[:space:]]//g' | grep -v '^$')"
+depends_names="$(tr ',|' '\n' <<<"$depends" | sed 's/(.*)//; s/:any//; s/[[:space:]]//g' | grep -v '^$')"
 depends_on() { grep -qx "$1" <<<"$depends_names"; }
+
+echo "== lintian"
+if command -v lintian >/dev/null 2>&1; then
+  # Errors and warnings fail; info tags are shown (--display-info) but pass.
+  if ! lintian --display-info --fail-on error,warning "$deb"; then
+    fail "lintian reports errors or warnings"
+  fi
+else
+  echo "SKIPPED: lintian is not installed"
+fi
+
+echo "== appstreamcli validate-tree"
+if command -v appstreamcli >/dev/null 2>&1; then
+  # The unpacked package: the metadata and the desktop entry its launchable names, checked
+  # together. Info hints pass; warnings and errors fail.
+  dpkg-deb -x "$deb" "$work/tree"
+  metainfo=("$work"/tree/usr/share/metainfo/*.metainfo.xml)
+  [[ -f "${metainfo[0]}" ]] || fail "the package has no AppStream metadata in /usr/share/metainfo"
+  appstreamcli validate --no-net "${metainfo[@]}" || fail "appstreamcli validate rejects ${metainfo[*]##*/}"
+  appstreamcli validate-tree --no-net "$work/tree" || fail "appstreamcli validate-tree rejects the package's files"
+else
+  echo "SKIPPED: appstreamcli is not installed"
+fi
 
 echo "== apt-get install $deb"
 start="$(now)"

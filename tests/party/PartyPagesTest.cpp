@@ -12,7 +12,6 @@
 #include <cstring>
 
 #include "app/CatalogueFiller.h"
-#include "app/MainWindow.h"
 #include "app/NumberEdit.h"
 #include "core/FormTimer.h"
 #include "data/sounds/SoundClips.h"
@@ -20,6 +19,7 @@
 #include "party/AttributesGroup.h"
 #include "party/RosterGroup.h"
 #include "party/SkillsEquipmentGroup.h"
+#include "program/MainWindow.h"
 #include "tests/fixtures/FakeGame.h"
 #include "tests/fixtures/FakePlatform.h"
 
@@ -454,6 +454,11 @@ class PartyPagesTest : public QObject {
     box->click();
     QCOMPARE(h.Peek<uint8_t>(kSkillBlock + 0x111 + 2), uint8_t{0});
     QVERIFY(!box->isChecked());
+    // A blank box (the game holds an id of no catalogue row) is a skill: it can be switched on.
+    combo->setCurrentIndex(-1);
+    box->click();
+    QCOMPARE(h.Peek<uint8_t>(kSkillBlock + 0x111 + 2), uint8_t{1});
+    QVERIFY(box->isChecked());
     // Level and use count.
     h.Choose("组合框14", 3);
     QCOMPARE(h.Peek<uint8_t>(kSkillBlock + 0x1b3 + 2), uint8_t{3});

@@ -20,10 +20,10 @@
 #include <optional>
 #include <vector>
 
-#include "app/MainWindow.h"
 #include "app/NumberEntry.h"
 #include "app/RefreshTimers.h"
 #include "core/FormTimer.h"
+#include "program/MainWindow.h"
 #include "tests/fixtures/FakeGame.h"
 #include "tests/fixtures/FakePlatform.h"
 #include "tests/misc/MiscSeededGame.h"

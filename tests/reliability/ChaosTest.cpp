@@ -35,9 +35,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/MainWindow.h"
 #include "app/RefreshTimers.h"
 #include "core/FormTimer.h"
+#include "program/MainWindow.h"
 #include "tests/fixtures/FakeGame.h"
 #include "tests/fixtures/FakePlatform.h"
 #include "tests/reliability/ChaosWriteMap.h"

@@ -25,9 +25,9 @@
 #include <vector>
 
 #include "app/AppContext.h"
-#include "app/MainWindow.h"
 #include "core/FormTimer.h"
 #include "platform/SystemPlatform.h"
+#include "program/MainWindow.h"
 #include "tests/e2e/E2ESupport.h"
 #include "tests/linux/X11TestWindows.h"
 #include "tests/support/ResourceUse.h"

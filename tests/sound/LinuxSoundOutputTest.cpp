@@ -131,6 +131,7 @@ class GatedPlayer : public std::enable_shared_from_this<GatedPlayer> {
     return
         [self = shared_from_this()](const WaveClip& clip, const std::atomic<bool>& stopRequested) {
           self->Hold(clip, stopRequested);
+          return ClipOutcome::Played;
         };
   }
 
@@ -286,6 +287,81 @@ TEST(LinuxSoundOutput, DestroyingTheOutputStopsItsClipsWithoutWaitingForThem) {
   EXPECT_TRUE(played[0].releasedByTest);
   EXPECT_TRUE(played[0].stopRequestedAtRelease);
   EXPECT_EQ(played[0].frames, 2333u);
+}
+
+// A device that plays one clip at a time, as a plain ALSA "hw:" device: a clip that finds it
+// held is refused at once; a clip that holds it plays until stopped or until the test ends it.
+class ExclusiveDevice : public std::enable_shared_from_this<ExclusiveDevice> {
+ public:
+  ClipPlayer AsClipPlayer() {
+    return [self = shared_from_this()](const WaveClip& clip, const std::atomic<bool>& stop) {
+      return self->Play(clip, stop);
+    };
+  }
+  // Waits until the clip of `frames` frames holds the device; false when it did not in time.
+  bool WaitUntilHeldBy(uint32_t frames) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(5), [&] { return holder_ == frames; });
+  }
+  void EndClips() {
+    const std::lock_guard lock(mutex_);
+    ended_ = true;
+    changed_.notify_all();
+  }
+  // The clips heard to their end, by their length; and the clips stopped early.
+  std::vector<uint32_t> heard() {
+    const std::lock_guard lock(mutex_);
+    return heard_;
+  }
+  int stopped() {
+    const std::lock_guard lock(mutex_);
+    return stopped_;
+  }
+
+ private:
+  ClipOutcome Play(const WaveClip& clip, const std::atomic<bool>& stop) {
+    std::unique_lock lock(mutex_);
+    if (holder_ != 0) {
+      return ClipOutcome::DeviceBusy;
+    }
+    holder_ = clip.frameCount();
+    changed_.notify_all();
+    for (int slice = 0; slice < 500 && !ended_ && !stop.load(); ++slice) {
+      changed_.wait_for(lock, std::chrono::milliseconds(10));
+    }
+    if (stop.load()) {
+      ++stopped_;
+    } else {
+      heard_.push_back(clip.frameCount());
+    }
+    holder_ = 0;
+    changed_.notify_all();
+    return ClipOutcome::Played;
+  }
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  uint32_t holder_ = 0;
+  bool ended_ = false;
+  int stopped_ = 0;
+  std::vector<uint32_t> heard_;
+};
+
+TEST(LinuxSoundOutput, OnADeviceThatCannotMixTheNewestClipIsHeard) {
+  const uint32_t onFrames = ParseWaveFile(OnSoundClip())->frameCount();
+  const uint32_t offFrames = ParseWaveFile(OffSoundClip())->frameCount();
+  ASSERT_NE(onFrames, offFrames);
+  const auto device = std::make_shared<ExclusiveDevice>();
+  LinuxSoundOutput output(device->AsClipPlayer());
+  output.Play(OnSoundClip());
+  ASSERT_TRUE(device->WaitUntilHeldBy(onFrames));
+  output.Play(OffSoundClip());  // finds the device held: the On clip gives way
+  ASSERT_TRUE(device->WaitUntilHeldBy(offFrames));
+  device->EndClips();
+  output.WaitUntilIdle();
+  EXPECT_EQ(device->heard(), std::vector<uint32_t>{offFrames});
+  EXPECT_EQ(device->stopped(), 1);
+  EXPECT_EQ(output.counts().replaced, 1);
 }
 
 }  // namespace

@@ -131,12 +131,32 @@ TEST_F(TargetMemoryTest, TextEndsAtNulOrAtTheRegionEnd) {
   EXPECT_EQ(memory_.ReadTextToRegionEnd(kPid, 0x30000 + 0xF00), QString(300, QLatin1Char('y')));
 }
 
-TEST_F(TargetMemoryTest, TextStopsAtTheRegionEvenWhenTheNextRegionFollowsDirectly) {
-  fake_.MapRegion(kPid, 0x40000, 0x1000);
-  fake_.MapRegion(kPid, 0x41000, 0x1000);
-  Seed(0x40FFC, Bytes({'a', 'b', 'c', 'd'}));
-  Seed(0x41000, Bytes({'e', 'f', 0}));
-  EXPECT_EQ(memory_.ReadTextToRegionEnd(kPid, 0x40FFC), QStringLiteral("abcd"));
+// Under Wine the game's data lies in several mappings side by side (file-backed, then
+// zero-filled): a text goes on into the next one and ends where readable memory ends.
+TEST_F(TargetMemoryTest, TextRunsOnIntoTheRegionThatFollowsDirectly) {
+  const struct {
+    const char* what;
+    uint32_t secondBase;  // right after the first region, on a page boundary or not
+    std::vector<uint8_t> second;
+    QString expected;
+  } cases[] = {
+      {"ended in the next region", 0x41000, Bytes({'e', 'f', 0, 'g'}), QStringLiteral("abcdef")},
+      {"next region not on a page boundary", 0x40800, Bytes({'e', 0}), QStringLiteral("abcde")},
+      {"no NUL before readable memory ends", 0x41000, Bytes({'e', 'f'}), QStringLiteral("abcdef")},
+      {"a gap after the first region", 0x42000, Bytes({'e', 0}), QStringLiteral("abcd")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeProcessMemory fake;
+    TargetMemory memory(fake);
+    const uint32_t firstSize = c.secondBase == 0x42000 ? 0x1000 : c.secondBase - 0x40000;
+    fake.MapRegion(kPid, 0x40000, firstSize);
+    fake.MapRegion(kPid, c.secondBase, static_cast<uint32_t>(c.second.size()));
+    const std::vector<uint8_t> first = Bytes({'a', 'b', 'c', 'd'});
+    ASSERT_TRUE(fake.Poke(kPid, 0x40000 + firstSize - 4, std::as_bytes(std::span(first))));
+    ASSERT_TRUE(fake.Poke(kPid, c.secondBase, std::as_bytes(std::span(c.second))));
+    EXPECT_EQ(memory.ReadTextToRegionEnd(kPid, 0x40000 + firstSize - 4), c.expected);
+  }
 }
 
 TEST_F(TargetMemoryTest, HugeRegionWithoutNulIsReadInBoundedChunks) {

@@ -3,7 +3,7 @@
 #include <QTabWidget>
 #include <QtTest>
 
-#include "app/MainWindow.h"
+#include "program/MainWindow.h"
 #include "tests/fixtures/FakeGame.h"
 #include "tests/fixtures/FakePlatform.h"
 

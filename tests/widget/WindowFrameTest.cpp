@@ -9,8 +9,8 @@
 #include <QtTest>
 
 #include "app/ControlTables.h"
-#include "app/MainWindow.h"
 #include "app/PageLayout.h"
+#include "program/MainWindow.h"
 #include "tests/fixtures/FakeGame.h"
 #include "tests/fixtures/FakePlatform.h"
 

@@ -2,9 +2,9 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "app/MainWindow.h"
 #include "hotkeys/HotkeyTable.h"
 #include "platform/fake/FakeKeyboard.h"
+#include "program/MainWindow.h"
 #include "tests/fixtures/FakeGame.h"
 #include "tests/fixtures/FakePlatform.h"
 

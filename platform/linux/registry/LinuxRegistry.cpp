@@ -7,6 +7,7 @@
 
 #include "platform/linux/registry/RegistryFile.h"
 #include "platform/linux/registry/WinePrefix.h"
+#include "platform/linux/registry/WineProcesses.h"
 
 namespace vellmora {
 
@@ -44,66 +45,85 @@ std::string GameView(const RegistryFile& hive, const std::string& keyPath) {
 
 }  // namespace
 
-std::string LinuxRegistry::PrefixOf(int32_t gamePid) {
-  std::optional<std::string> processPrefix;
-  if (gamePid > 0) {
-    if (auto environ = ReadWholeFile("/proc/" + std::to_string(gamePid) + "/environ")) {
-      processPrefix = wine::EnvironmentValue(*environ, "WINEPREFIX");
-    }
+RegistryHive LinuxRegistry::HiveOfGame(int32_t gamePid) {
+  const std::optional<std::string> named = wine::PrefixNamedBy(procDir_, gamePid);
+  if (!named) {
+    return {{}, "无法读取游戏进程的环境，找不到游戏的Wine环境"};
   }
-  return wine::ChoosePrefix(processPrefix, std::getenv("WINEPREFIX"), std::getenv("HOME"));
+  if (std::optional<std::string> here = wine::HostPath(procDir_, gamePid, *named)) {
+    return {std::move(*here), {}};
+  }
+  return {{}, "游戏在沙盒中运行，它的Wine环境（游戏中的路径 " + *named + "）在沙盒外无法找到"};
 }
 
-bool LinuxRegistry::HiveInUse(int32_t gamePid) {
-  return wine::ServerRuns(PrefixOf(gamePid), tmpDir_);
+RegistryHive LinuxRegistry::DefaultHive() {
+  return {wine::ChoosePrefix(std::nullopt, std::getenv("WINEPREFIX"), std::getenv("HOME")), {}};
 }
 
-std::string LinuxRegistry::GamePath(int32_t gamePid, const std::string& localFolder) {
-  return wine::WindowsPath(PrefixOf(gamePid), localFolder);
+Registry::UseCheck LinuxRegistry::HiveInUse(const RegistryHive& hive) {
+  if (!hive.reachable()) {
+    return {Use::Unknown, hive.unreachable};
+  }
+  if (wine::ServerRuns(hive.folder, tmpDir_)) {
+    return {Use::InUse, {}};
+  }
+  // A server in a sandbox keeps its lock in the sandbox's own /tmp: look for the process.
+  const wine::ServerSearch search = wine::FindServer(procDir_, hive.folder);
+  if (search.found) {
+    return {Use::InUse, {}};
+  }
+  if (!search.unknown.empty()) {
+    return {Use::Unknown, search.unknown};
+  }
+  return {Use::Free, {}};
 }
 
-bool LinuxRegistry::Change(int32_t gamePid, const std::string& keyPath,
+std::string LinuxRegistry::GamePath(const RegistryHive& hive, const std::string& localFolder) {
+  return hive.reachable() ? wine::WindowsPath(hive.folder, localFolder) : std::string{};
+}
+
+bool LinuxRegistry::Change(const RegistryHive& hive, const std::string& keyPath,
                            const std::function<bool(RegistryFile&, const std::string&)>& change) {
-  const std::string prefix = PrefixOf(gamePid);
-  if (wine::ServerRuns(prefix, tmpDir_)) {
+  if (HiveInUse(hive).use != Use::Free) {
     return false;
   }
-  const std::string hivePath = prefix + "/system.reg";
+  const std::string hivePath = hive.folder + "/system.reg";
   const std::optional<std::string> text = ReadWholeFile(hivePath);
   if (!text) {
     return false;
   }
-  std::optional<RegistryFile> hive = RegistryFile::Parse(*text);
-  if (!hive || !change(*hive, GameView(*hive, keyPath))) {
+  std::optional<RegistryFile> file = RegistryFile::Parse(*text);
+  if (!file || !change(*file, GameView(*file, keyPath))) {
     return false;
   }
-  return wine::ReplaceFile(hivePath, hive->Text());
+  return wine::ReplaceFile(hivePath, file->Text());
 }
 
-bool LinuxRegistry::DeleteValue(int32_t gamePid, const std::string& keyPath,
+bool LinuxRegistry::DeleteValue(const RegistryHive& hive, const std::string& keyPath,
                                 const std::string& valueName) {
-  return Change(gamePid, keyPath, [&](RegistryFile& hive, const std::string& path) {
-    return hive.DeleteValue(path, valueName);
+  return Change(hive, keyPath, [&](RegistryFile& file, const std::string& path) {
+    return file.DeleteValue(path, valueName);
   });
 }
 
-bool LinuxRegistry::DeleteKey(int32_t gamePid, const std::string& keyPath) {
-  return Change(gamePid, keyPath,
-                [](RegistryFile& hive, const std::string& path) { return hive.DeleteKey(path); });
+bool LinuxRegistry::DeleteKey(const RegistryHive& hive, const std::string& keyPath) {
+  return Change(hive, keyPath, [](RegistryFile& file, const std::string& path) {
+    return file.DeleteKey(path, std::time(nullptr));
+  });
 }
 
-bool LinuxRegistry::SetString(int32_t gamePid, const std::string& keyPath,
+bool LinuxRegistry::SetString(const RegistryHive& hive, const std::string& keyPath,
                               const std::string& valueName, const std::string& value) {
-  return Change(gamePid, keyPath, [&](RegistryFile& hive, const std::string& path) {
-    hive.SetValue(path, valueName, RegistryValue::String(value), std::time(nullptr));
+  return Change(hive, keyPath, [&](RegistryFile& file, const std::string& path) {
+    file.SetValue(path, valueName, RegistryValue::String(value), std::time(nullptr));
     return true;
   });
 }
 
-bool LinuxRegistry::SetDword(int32_t gamePid, const std::string& keyPath,
+bool LinuxRegistry::SetDword(const RegistryHive& hive, const std::string& keyPath,
                              const std::string& valueName, uint32_t value) {
-  return Change(gamePid, keyPath, [&](RegistryFile& hive, const std::string& path) {
-    hive.SetValue(path, valueName, RegistryValue::Dword(value), std::time(nullptr));
+  return Change(hive, keyPath, [&](RegistryFile& file, const std::string& path) {
+    file.SetValue(path, valueName, RegistryValue::Dword(value), std::time(nullptr));
     return true;
   });
 }

@@ -142,9 +142,20 @@ std::optional<std::string> ValueName(std::string_view line, size_t* nameEnd) {
 }
 
 std::string ValueLine(std::string_view name, const RegistryValue& value) {
-  std::string line = name.empty() ? "@=" : "\"" + EscapeRegistryText(name, "\"") + "\"=";
+  // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) about a literal
+  // put before a std::string with operator+.
+  std::string line;
+  if (name.empty()) {
+    line = "@=";
+  } else {
+    line += '"';
+    line += EscapeRegistryText(name, "\"");
+    line += "\"=";
+  }
   if (value.kind == RegistryValue::Kind::String) {
-    line += "\"" + EscapeRegistryText(value.text, "\"") + "\"";
+    line += '"';
+    line += EscapeRegistryText(value.text, "\"");
+    line += '"';
   } else {
     char hex[16];
     std::snprintf(hex, sizeof hex, "dword:%08x", value.dword);
@@ -439,7 +450,10 @@ std::string RegistryFile::SpellNewKey(std::string_view keyPath) const {
         break;
       }
     }
-    spelled += (c ? "\\" : "") + std::string(spelling);
+    if (c) {
+      spelled += '\\';
+    }
+    spelled += spelling;
   }
   return spelled;
 }
@@ -463,6 +477,10 @@ void RegistryFile::SetValue(std::string_view keyPath, std::string_view name,
         at = i + 1;
       }
     }
+    // The line before may be the file's last, written without a line end.
+    if (std::string& before = key->lines[at - 1].text; !before.ends_with('\n')) {
+      before += "\n";
+    }
     key->lines.insert(key->lines.begin() + static_cast<std::ptrdiff_t>(at),
                       Line{line, std::string(name), true});
     return;
@@ -478,17 +496,22 @@ void RegistryFile::SetValue(std::string_view keyPath, std::string_view name,
   } else {
     keys_.back().lines.push_back(Line{"\n", {}, false});
   }
-  const std::string path = SpellNewKey(keyPath);
+  Key key = NewKey(SpellNewKey(keyPath), unixTime);
+  key.lines.push_back(Line{line, std::string(name), true});
+  keys_.push_back(std::move(key));
+}
+
+RegistryFile::Key RegistryFile::NewKey(const std::string& path, int64_t unixTime) {
   const uint64_t fileTime = static_cast<uint64_t>(unixTime + kFileTimeEpochOffset) * 10000000ULL;
   char stamp[64];
   std::snprintf(stamp, sizeof stamp, "#time=%x%08x\n", static_cast<unsigned>(fileTime >> 32),
                 static_cast<unsigned>(fileTime & 0xFFFFFFFFu));
-  Key key{path,
-          {Line{"[" + EscapeRegistryText(path, "[]") + "] " + std::to_string(unixTime) + "\n",
-                {},
-                false},
-           Line{stamp, {}, false}, Line{line, std::string(name), true}}};
-  keys_.push_back(std::move(key));
+  std::string header = "[";
+  header += EscapeRegistryText(path, "[]");
+  header += "] ";
+  header += std::to_string(unixTime);
+  header += "\n";
+  return Key{path, {Line{std::move(header), {}, false}, Line{stamp, {}, false}}};
 }
 
 bool RegistryFile::DeleteValue(std::string_view keyPath, std::string_view name) {
@@ -506,7 +529,7 @@ bool RegistryFile::DeleteValue(std::string_view keyPath, std::string_view name) 
   return true;
 }
 
-bool RegistryFile::DeleteKey(std::string_view keyPath) {
+bool RegistryFile::DeleteKey(std::string_view keyPath, int64_t unixTime) {
   const auto found = std::find_if(keys_.begin(), keys_.end(),
                                   [&](const Key& key) { return SameKey(key.path, keyPath); });
   if (found == keys_.end()) {
@@ -516,6 +539,26 @@ bool RegistryFile::DeleteKey(std::string_view keyPath) {
     bool whole = false;
     if (StartsWithKey(key.path, keyPath, &whole) && !whole) {
       return false;  // Windows deletes only a key without subkeys
+    }
+  }
+  // Wine leaves out a key that has subkeys and no values: it lives on in its subkeys' paths.
+  // Deleting its last subkey must not delete it too, so it is then written as an empty key,
+  // where the subkey was.
+  const std::string path = found->path;
+  const size_t cut = path.rfind('\\');
+  if (cut != std::string::npos && cut > 0) {
+    const std::string parent = path.substr(0, cut);
+    const bool parentLives = std::any_of(keys_.begin(), keys_.end(), [&](const Key& key) {
+      bool whole = false;
+      return &key != &*found && StartsWithKey(key.path, parent, &whole);
+    });
+    if (!parentLives) {
+      Key kept = NewKey(parent, unixTime);
+      if (found->lines.back().text == "\n") {
+        kept.lines.push_back(found->lines.back());  // the blank line before the next key
+      }
+      *found = std::move(kept);
+      return true;
     }
   }
   const bool last = found + 1 == keys_.end();

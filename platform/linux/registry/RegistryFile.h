@@ -59,8 +59,9 @@ class RegistryFile {
                 int64_t unixTime);
   // False when the key or the value is not there.
   bool DeleteValue(std::string_view keyPath, std::string_view name);
-  // False when the key is not there or has subkeys.
-  bool DeleteKey(std::string_view keyPath);
+  // False when the key is not there or has subkeys. A parent that lived only through this key
+  // stays, as an empty key stamped with `unixTime`.
+  bool DeleteKey(std::string_view keyPath, int64_t unixTime);
 
  private:
   struct Line {
@@ -73,6 +74,7 @@ class RegistryFile {
     std::vector<Line> lines;  // the header line first
   };
 
+  static Key NewKey(const std::string& path, int64_t unixTime);
   Key* FindKey(std::string_view keyPath);
   const Key* FindKey(std::string_view keyPath) const;
   std::string SpellNewKey(std::string_view keyPath) const;

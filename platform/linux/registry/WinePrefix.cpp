@@ -76,7 +76,8 @@ std::string WindowsPath(const std::string& prefix, const std::string& localFolde
     path += ':';
     for (auto part = rest; part != folder.end(); ++part) {
       if (!part->empty() && *part != "/") {
-        path += "\\" + part->string();
+        path += '\\';
+        path += part->string();
       }
     }
     best = path;

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <set>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -14,15 +15,40 @@
 namespace vellmora {
 
 struct LinuxSoundOutput::Shared {
+  struct Clip {
+    uint64_t serial = 0;  // in the order Play was called
+    std::shared_ptr<std::atomic<bool>> stop;
+    bool operator==(const Clip&) const = default;
+  };
+
   std::mutex mutex;
   std::condition_variable idle;
   int playing = 0;  // playback threads not yet finished
+  uint64_t nextSerial = 0;
+  std::set<uint64_t> running;  // the serials of those threads
   Counts counts;
-  // The stop flags of the clips being heard, oldest first. A replaced clip leaves the list
-  // at once and its thread ends soon after.
-  std::deque<std::shared_ptr<std::atomic<bool>>> sounding;
+  // The clips being heard, oldest first. A replaced clip leaves the list at once and its
+  // thread ends soon after.
+  std::deque<Clip> sounding;
 
-  void Forget(const std::shared_ptr<std::atomic<bool>>& stop) { std::erase(sounding, stop); }
+  void Forget(const Clip& clip) { std::erase(sounding, clip); }
+  void Finished(const Clip& clip) {
+    Forget(clip);
+    running.erase(clip.serial);
+    --playing;
+    idle.notify_all();
+  }
+  // Stops every clip asked for before `clip` and waits (bounded) until their threads have
+  // ended, which closes the device they held.
+  void StopOlderClips(const Clip& clip, std::unique_lock<std::mutex>& lock) {
+    while (!sounding.empty() && sounding.front().serial < clip.serial) {
+      sounding.front().stop->store(true);
+      sounding.pop_front();
+      ++counts.replaced;
+    }
+    idle.wait_for(lock, std::chrono::milliseconds(kBusyDeviceWaitMs),
+                  [&] { return running.empty() || *running.begin() >= clip.serial; });
+  }
 };
 
 namespace {
@@ -41,13 +67,15 @@ using PcmHandle = std::unique_ptr<snd_pcm_t, PcmCloser>;
 
 }  // namespace
 
-void PlayOnAlsaDevice(const std::string& deviceName, const WaveClip& clip,
-                      const std::atomic<bool>& stopRequested) {
+ClipOutcome PlayOnAlsaDevice(const std::string& deviceName, const WaveClip& clip,
+                             const std::atomic<bool>& stopRequested) {
   // Opening without blocking fails at once on a device that another program holds
   // instead of waiting for it; the writes below then block as usual.
   snd_pcm_t* rawPcm = nullptr;
-  if (snd_pcm_open(&rawPcm, deviceName.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
-    return;
+  if (const int opened =
+          snd_pcm_open(&rawPcm, deviceName.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
+      opened < 0) {
+    return opened == -EBUSY ? ClipOutcome::DeviceBusy : ClipOutcome::Played;
   }
   const PcmHandle pcm(rawPcm);
   const snd_pcm_format_t format =
@@ -55,7 +83,7 @@ void PlayOnAlsaDevice(const std::string& deviceName, const WaveClip& clip,
   if (snd_pcm_nonblock(pcm.get(), 0) < 0 ||
       snd_pcm_set_params(pcm.get(), format, SND_PCM_ACCESS_RW_INTERLEAVED, clip.format.channels,
                          clip.format.framesPerSecond, 1, kLatencyMicroseconds) < 0) {
-    return;
+    return ClipOutcome::Played;
   }
 
   const uint32_t bytesPerFrame = clip.format.bytesPerFrame();
@@ -69,7 +97,7 @@ void PlayOnAlsaDevice(const std::string& deviceName, const WaveClip& clip,
       // An underrun, a suspend or an interrupted write is recovered from; any other
       // error ends the clip.
       if (snd_pcm_recover(pcm.get(), static_cast<int>(result), 1) < 0) {
-        return;
+        return ClipOutcome::Played;
       }
       continue;
     }
@@ -80,13 +108,14 @@ void PlayOnAlsaDevice(const std::string& deviceName, const WaveClip& clip,
   } else {
     snd_pcm_drain(pcm.get());
   }
+  return ClipOutcome::Played;
 }
 
 LinuxSoundOutput::LinuxSoundOutput(std::string alsaDeviceName)
     : LinuxSoundOutput(
           ClipPlayer([deviceName = std::move(alsaDeviceName)](
                          const WaveClip& clip, const std::atomic<bool>& stopRequested) {
-            PlayOnAlsaDevice(deviceName, clip, stopRequested);
+            return PlayOnAlsaDevice(deviceName, clip, stopRequested);
           })) {
   // ALSA prints its diagnostics (a missing device, an unknown PCM name) to stderr
   // through one process-wide handler. The tool treats sound as optional, so they
@@ -100,14 +129,14 @@ LinuxSoundOutput::LinuxSoundOutput(ClipPlayer player)
 
 LinuxSoundOutput::~LinuxSoundOutput() {
   const std::lock_guard lock(shared_->mutex);
-  for (const auto& stop : shared_->sounding) {
-    stop->store(true);
+  for (const Shared::Clip& clip : shared_->sounding) {
+    clip.stop->store(true);
   }
 }
 
 void LinuxSoundOutput::Play(std::span<const std::byte> waveFile) {
   const std::optional<WaveClip> parsed = ParseWaveFile(waveFile);
-  auto stop = std::make_shared<std::atomic<bool>>(false);
+  Shared::Clip clip{0, std::make_shared<std::atomic<bool>>(false)};
   {
     const std::lock_guard lock(shared_->mutex);
     if (!parsed) {
@@ -117,11 +146,13 @@ void LinuxSoundOutput::Play(std::span<const std::byte> waveFile) {
     // The clip asked for last is the one the player must hear (On, Off, On ends with On):
     // room is made by stopping the oldest clips.
     while (static_cast<int>(shared_->sounding.size()) >= kMostAtOnce) {
-      shared_->sounding.front()->store(true);
+      shared_->sounding.front().stop->store(true);
       shared_->sounding.pop_front();
       ++shared_->counts.replaced;
     }
-    shared_->sounding.push_back(stop);
+    clip.serial = shared_->nextSerial++;
+    shared_->sounding.push_back(clip);
+    shared_->running.insert(clip.serial);
     ++shared_->playing;
     ++shared_->counts.started;
     shared_->counts.mostAtOnce =
@@ -133,21 +164,25 @@ void LinuxSoundOutput::Play(std::span<const std::byte> waveFile) {
   std::vector<std::byte> samples(parsed->samples.begin(), parsed->samples.end());
   const WaveFormat format = parsed->format;
   try {
-    std::thread([samples = std::move(samples), format, player = player_, shared = shared_, stop] {
-      player(WaveClip{format, samples}, *stop);
+    std::thread([samples = std::move(samples), format, player = player_, shared = shared_, clip] {
+      const WaveClip wave{format, samples};
+      if (player(wave, *clip.stop) == ClipOutcome::DeviceBusy && !clip.stop->load()) {
+        // An older clip holds a device that cannot mix: it gives way to this newer one.
+        {
+          std::unique_lock lock(shared->mutex);
+          shared->StopOlderClips(clip, lock);
+        }
+        player(wave, *clip.stop);
+      }
       const std::lock_guard lock(shared->mutex);
-      shared->Forget(stop);
-      --shared->playing;
-      shared->idle.notify_all();
+      shared->Finished(clip);
     }).detach();
   } catch (const std::system_error&) {
     // No thread to be had: the clip is not played.
     const std::lock_guard lock(shared_->mutex);
-    shared_->Forget(stop);
-    --shared_->playing;
+    shared_->Finished(clip);
     --shared_->counts.started;
     ++shared_->counts.dropped;
-    shared_->idle.notify_all();
   }
 }
 

@@ -1,4 +1,4 @@
-#include "app/FeatureGroups.h"
+#include "program/FeatureGroups.h"
 
 #include "battle/BattleUnitGroup.h"
 #include "gamedb/GameDbGroups.h"

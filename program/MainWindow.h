@@ -5,11 +5,11 @@
 #include <span>
 
 #include "app/AppContext.h"
-#include "app/FeatureGroups.h"
 #include "core/AttachMonitor.h"
 #include "core/FormTimer.h"
 #include "hotkeys/ControlClicker.h"
 #include "hotkeys/GameHotkeys.h"
+#include "program/FeatureGroups.h"
 
 class QLabel;
 class QTabWidget;
@@ -46,6 +46,8 @@ class MainWindow final : public QMainWindow {
   // Loads a page's data on its first visit while a game is attached.
   void OnPageChanged(int page);
   // The game went away: stop the pages' refresh and switch the hotkeys off.
+  // Keeps the registry hive of a game just attached, for the registry buttons.
+  void TakeGameHive();
   void OnDetached();
 
   AppContext& context_;

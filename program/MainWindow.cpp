@@ -1,4 +1,4 @@
-#include "app/MainWindow.h"
+#include "program/MainWindow.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -16,9 +16,9 @@
 #include <QVBoxLayout>
 
 #include "app/CatalogueFiller.h"
-#include "app/FeatureGroups.h"
 #include "app/PageLayout.h"
 #include "core/Hex.h"
+#include "program/FeatureGroups.h"
 
 Q_LOGGING_CATEGORY(lcAttach, "vellmora.attach", QtWarningMsg)
 
@@ -163,6 +163,7 @@ void MainWindow::connectWidgets() {
   connect(&attachMonitor_, &AttachMonitor::statusShown, statusLabel_, &QLabel::setText);
   connect(&attachMonitor_, &AttachMonitor::attached, &context_.refreshTimers,
           &RefreshTimers::StartOnAttach);
+  connect(&attachMonitor_, &AttachMonitor::attached, this, &MainWindow::TakeGameHive);
   connect(&attachMonitor_, &AttachMonitor::detached, this, &MainWindow::OnDetached);
   connect(&attachMonitor_, &AttachMonitor::stateChanged, this, [this] {
     qCInfo(lcAttach).noquote() << "status:" << statusLabel_->text()
@@ -238,7 +239,17 @@ void MainWindow::OnPageChanged(int page) {
   }
 }
 
+void MainWindow::TakeGameHive() {
+  Session& session = context_.session;
+  // Once a game: the process id may later belong to another program.
+  if (session.GameHivePid != session.TargetPid && context_.platform.registry) {
+    session.GameHive = context_.platform.registry->HiveOfGame(session.TargetPid);
+    session.GameHivePid = session.TargetPid;
+  }
+}
+
 void MainWindow::OnDetached() {
+  context_.session.GameHivePid = 0;
   context_.refreshTimers.attributes().setPeriod(0);
   context_.refreshTimers.roster().setPeriod(0);
   context_.refreshTimers.battle().setPeriod(0);

@@ -10,8 +10,8 @@
 #include <cstdio>
 
 #include "app/AppContext.h"
-#include "app/MainWindow.h"
 #include "platform/SystemPlatform.h"
+#include "program/MainWindow.h"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
