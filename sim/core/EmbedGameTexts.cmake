@@ -14,6 +14,7 @@ function(escape_hex hex out)
 endfunction()
 
 set(body "")
+set(every "")
 if(MODE STREQUAL "texts")
   set(gbk_file "${OUTPUT}.gbk")
   execute_process(COMMAND iconv -f UTF-8 -t GBK "${INPUT}"
@@ -55,7 +56,10 @@ if(MODE STREQUAL "texts")
     string(LENGTH "${text_hex}" digits)
     math(EXPR length "${digits} / 2")
     string(APPEND body "inline constexpr std::string_view ${name}{\n    \"${escaped}\", ${length}};\n")
+    string(APPEND every "    {\"${name}\", ${name}},\n")
   endforeach()
+  # Every text by its name, for the test that holds them against another encoder.
+  string(APPEND body "inline constexpr std::pair<std::string_view, std::string_view> kEveryText[] = {\n${every}};\n")
 elseif(MODE STREQUAL "files")
   foreach(file IN LISTS FILES)
     get_filename_component(base "${file}" NAME)
@@ -70,7 +74,7 @@ else()
   message(FATAL_ERROR "MODE must be texts or files")
 endif()
 
-set(content "// Made by EmbedGameTexts.cmake at build time; do not edit.\n#pragma once\n\n#include <string_view>\n\nnamespace ${NAMESPACE} {\n\n${body}\n}  // namespace ${NAMESPACE}\n")
+set(content "// Made by EmbedGameTexts.cmake at build time; do not edit.\n#pragma once\n\n#include <string_view>\n#include <utility>\n\nnamespace ${NAMESPACE} {\n\n${body}\n}  // namespace ${NAMESPACE}\n")
 # Rewritten only when it changes, so that nothing is rebuilt for nothing.
 if(EXISTS "${OUTPUT}")
   file(READ "${OUTPUT}" old)
