@@ -206,6 +206,31 @@ TEST_F(WineE2ETest, StandInHasTheGamesMemoryShapedAsWineMapsItsImage) {
   EXPECT_EQ(U32(U32(kMusicVolumePtr) + 0xc) != 0, true);
 }
 
+struct OptionCase {
+  const char* name;
+  std::vector<std::string> options;
+  int exitCode;
+  const char* message;
+};
+
+class WineStandInOptions : public WineE2ETest, public testing::WithParamInterface<OptionCase> {};
+
+// Options the stand-in cannot take end it under Wine as on Linux: status 1 and the reason on
+// its standard error, which Wine passes on.
+TEST_P(WineStandInOptions, EndTheProgramWithTheReason) {
+  test::SimLaunch launch = test::WineRuntime::Here().Launch(GetParam().options);
+  ASSERT_FALSE(game_.Start(launch)) << "the stand-in started with bad options";
+  EXPECT_EQ(game_.exit_code(), std::optional<int>(GetParam().exitCode)) << game_.error();
+  EXPECT_NE(game_.output().find(GetParam().message), std::string::npos) << game_.output();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WineStandInOptions,
+    testing::Values(
+        OptionCase{"SeedNotANumber", {"--seed", "x7"}, 1, "--seed needs a whole number"},
+        OptionCase{"UnknownOption", {"--fast"}, 1, "unknown option --fast"}),
+    [](const testing::TestParamInfo<OptionCase>& info) { return info.param.name; });
+
 // Attach with the modifier started first, the party's 精 locked by Alt+F1 with the Wine window
 // in front, and a detach when the game quits.
 TEST_F(WineE2ETest, PartyLockByHotkeyOnTheWineWindowAndDetachOnQuit) {

@@ -141,11 +141,7 @@ WineRuntime Look() {
         "Wine is not installed (Debian: wine, wine32, wine64): the Wine tests did not run";
     return wine;
   }
-  if (!std::filesystem::exists(wine.prefix + "/system.reg")) {
-    wine.missing = "the tests' Wine prefix " + wine.prefix +
-                   " was not made (its fixture, wine.prefix, failed or did not run)";
-    return wine;
-  }
+  // A prefix the fixture (wine.prefix) did not make, Wine makes itself at the first game.
   // The 32-bit loader answers --version when this kernel runs 32-bit code.
   std::string answer;
   const bool runs32 = !loader32.empty() && std::filesystem::exists(VELLMORA_SIM_EXE32) &&
