@@ -37,6 +37,7 @@
 #include "app/AppContext.h"
 #include "app/NumberEdit.h"
 #include "app/PageLayout.h"
+#include "misc/RegistryGroup.h"
 #include "platform/SystemPlatform.h"
 #include "program/MainWindow.h"
 #include "tests/e2e/E2ESupport.h"
@@ -430,7 +431,23 @@ TEST_F(WineE2ETest, MusicVolumeSwitchAndRegistryButtonsWriteIntoTheGamesPrefix) 
   // the run's server stays for good, so it is ended here.
   const test::WineRuntime& wine = test::WineRuntime::Here();
   wine.EndServer();
-  Find("超级按钮72")->click();  // 动画全开
+  // The buttons tell the player, instead of writing, while the prefix may still be in use; the
+  // test takes the message instead of a modal box, and tries again while Wine's last processes
+  // are gone from the process list (a bounded wait).
+  QStringList messages;
+  window_->findChild<RegistryGroup*>()->SetMessageFunction(
+      [&messages](QWidget*, const QString& title, const QString& text) {
+        messages << title + QStringLiteral(": ") + text;
+      });
+  for (int attempt = 0; attempt < 40; ++attempt) {
+    messages.clear();
+    Find("超级按钮72")->click();  // 动画全开
+    if (messages.isEmpty()) {
+      break;
+    }
+    test::RunFor(500);
+  }
+  EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('\n')).toStdString();
   std::string output;
   const int status = wine.RunTool(
       {"reg", "query", "HKLM\\Software\\norvanta\\QRX7_MOVIE", "/v", "MOVIE_A", "/reg:32"}, output);

@@ -15,6 +15,12 @@ fi
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 case $action in
   make)
+    # A server of the last run's prefix outlives its removal and still names its path: end it
+    # first, or the modifier takes the new prefix for one in use.
+    if [[ -d $prefix ]]; then
+      timeout 30 wineserver -k 2>/dev/null
+      timeout 60 wineserver -w 2>/dev/null
+    fi
     rm -rf "$prefix"
     mkdir -p "$(dirname "$prefix")"
     # No window is needed to make a prefix; a display that is gone must not stop it.
