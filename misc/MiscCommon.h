@@ -50,9 +50,4 @@ class GameAccess {
   AppContext& context_;
 };
 
-// Shows a message with one OK button; a test replaces it to see what was said.
-using MiscMessageFunction =
-    std::function<void(QWidget* parent, const QString& title, const QString& text)>;
-MiscMessageFunction ModalMiscMessage();
-
 }  // namespace vellmora::misc

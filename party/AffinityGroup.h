@@ -3,7 +3,7 @@
 #include <QGroupBox>
 #include <array>
 
-#include "party/PartyMessages.h"
+#include "app/Messages.h"
 
 class QPushButton;
 

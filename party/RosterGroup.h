@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "party/PartyMessages.h"
+#include "app/Messages.h"
 
 class QCheckBox;
 class QComboBox;

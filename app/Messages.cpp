@@ -1,4 +1,4 @@
-#include "party/PartyMessages.h"
+#include "app/Messages.h"
 
 #include <QMessageBox>
 
