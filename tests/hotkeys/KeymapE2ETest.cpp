@@ -141,6 +141,10 @@ struct Remap {
   int nowOnOldKeycode;  // the virtual key the old keycode makes afterwards
 };
 
+void PrintTo(const Remap& remap, std::ostream* out) {
+  *out << remap.name;
+}
+
 const Remap kRemaps[] = {
     // The core mapping changed: a core MappingNotify (an XKB map notice for XKB clients).
     {"xmodmap", "xmodmap",

@@ -433,6 +433,9 @@ class LinuxKeyboard::X11Display {
       if (remapped) {
         XErrorTrap trap(display_);
         ReloadMapping();  // its reply may bring more events in: look again
+        // A keyboard that takes over hands XWayland the keys it holds as key
+        // state, with no key events: the copy is taken again from the server.
+        XQueryKeymap(display_, keymap_.data());
         changed = true;
       }
     }
