@@ -10,6 +10,8 @@
 #include <X11/keysym.h>
 // clang-format on
 
+#include "platform/linux/keyboard/XErrorTrap.h"
+
 #include <algorithm>
 #include <array>
 #include <map>
@@ -131,52 +133,6 @@ const KeyInfo* FindKey(int virtualKey) {
   }
   return nullptr;
 }
-
-// Xlib hands every failed request of the process to one handler, and its default
-// ends the program: a key sent to a keycode the current mapping no longer has
-// (BadValue) would take the tool down. While the keyboard talks to its display,
-// errors of its own connection are counted and dropped; errors of any other
-// connection go on to the handler that was there before. The trap syncs before
-// it lets go, so no error of the keyboard's requests can arrive after it.
-// Xlib's handler is a plain function: the active trap is found through a
-// thread-local pointer (all calls come from the window's thread).
-class XErrorTrap {
- public:
-  explicit XErrorTrap(Display* display)
-      : display_(display), outer_(active_), previous_(XSetErrorHandler(&Handle)) {
-    active_ = this;
-  }
-  ~XErrorTrap() {
-    XSync(display_, False);
-    active_ = outer_;
-    XSetErrorHandler(previous_);
-  }
-  XErrorTrap(const XErrorTrap&) = delete;
-  XErrorTrap& operator=(const XErrorTrap&) = delete;
-
-  // Errors of the display's requests so far (those already read in).
-  int errors() const { return errors_; }
-
- private:
-  static int Handle(Display* display, XErrorEvent* error) {
-    for (XErrorTrap* trap = active_; trap != nullptr; trap = trap->outer_) {
-      if (trap->display_ == display) {
-        ++trap->errors_;
-        return 0;
-      }
-    }
-    XErrorHandler previous = active_ != nullptr ? active_->previous_ : nullptr;
-    return previous != nullptr ? previous(display, error) : 0;
-  }
-
-  static thread_local XErrorTrap* active_;
-  Display* display_;
-  XErrorTrap* outer_;
-  XErrorHandler previous_;
-  int errors_ = 0;
-};
-
-thread_local XErrorTrap* XErrorTrap::active_ = nullptr;
 
 // The server's keyboard mapping as it is now: the keysyms of every keycode,
 // the first one being the key's plain (group 1, level 1) symbol.
