@@ -155,18 +155,33 @@ const Remap kRemaps[] = {
     {"setxkbmap", "setxkbmap", QStringList{QStringLiteral("de")}, 'Z', XK_z, 52, 29, 'Y'},
 };
 
-class KeyboardFollowsMappingE2ETest
-    : public KeymapE2ETest,
-      public ::testing::WithParamInterface<std::tuple<Remap, LinuxKeyboard::StateSource>> {};
+// Where the keyboard takes its mapping and its notices from.
+enum class Protocol { Xkb, CoreOnly };
+
+void PrintTo(Protocol protocol, std::ostream* out) {
+  *out << (protocol == Protocol::Xkb ? "Xkb" : "CoreOnly");
+}
+
+class KeyboardFollowsMappingE2ETest : public KeymapE2ETest,
+                                      public ::testing::WithParamInterface<
+                                          std::tuple<Remap, LinuxKeyboard::StateSource, Protocol>> {
+};
 
 TEST_P(KeyboardFollowsMappingE2ETest, AMovedKeyReadsAndSendsOnItsNewKeycode) {
-  const auto& [remap, source] = GetParam();
+  const auto& [remap, source, protocol] = GetParam();
   if (QStandardPaths::findExecutable(QString::fromUtf8(remap.tool)).isEmpty()) {
     GTEST_SKIP() << remap.tool << " is not installed";
   }
   ASSERT_EQ(hands_.KeycodeOf(remap.keysym), remap.oldKeycode) << "the display's starting layout";
+  // Xlib leaves XKB alone on a display opened while XKB_DISABLE is set: the
+  // server then tells of every change with the core MappingNotify.
+  if (protocol == Protocol::CoreOnly) {
+    qputenv("XKB_DISABLE", "1");
+  }
   LinuxKeyboard keyboard(nullptr, source);
+  qunsetenv("XKB_DISABLE");
   ASSERT_EQ(keyboard.stateSource(), source) << "the display offers no XInput 2.1";
+  ASSERT_EQ(keyboard.usesXkb(), protocol == Protocol::Xkb);
 
   // Reading keys never reads the mapping again while it stays as it is.
   const int readsAtStart = keyboard.mappingReads();
@@ -184,7 +199,6 @@ TEST_P(KeyboardFollowsMappingE2ETest, AMovedKeyReadsAndSendsOnItsNewKeycode) {
       },
       2000))
       << "the mapping notice was not taken";
-  const int readsAfterChange = keyboard.mappingReads();
 
   // The key on its new keycode reads as itself; its old keycode as the key now there.
   hands_.PressKeycode(remap.newKeycode);
@@ -196,6 +210,9 @@ TEST_P(KeyboardFollowsMappingE2ETest, AMovedKeyReadsAndSendsOnItsNewKeycode) {
       WaitUntil([&] { return keyboard.ReadKeyStates() == Only(remap.nowOnOldKeycode); }, 1000));
   hands_.ReleaseKeycode(remap.oldKeycode);
   EXPECT_TRUE(WaitUntil([&] { return keyboard.ReadKeyStates().none(); }, 1000));
+
+  // (Every notice of the change has been taken by now: the key reads need all of it.)
+  const int readsAfterChange = keyboard.mappingReads();
 
   // Sent, it goes down on the new keycode and nowhere else.
   keyboard.SendKeyEvent(remap.virtualKey, 0, false, true);
@@ -215,10 +232,12 @@ INSTANTIATE_TEST_SUITE_P(
     Remaps, KeyboardFollowsMappingE2ETest,
     ::testing::Combine(::testing::ValuesIn(kRemaps),
                        ::testing::Values(LinuxKeyboard::StateSource::KeyEvents,
-                                         LinuxKeyboard::StateSource::KeymapQuery)),
+                                         LinuxKeyboard::StateSource::KeymapQuery),
+                       ::testing::Values(Protocol::Xkb, Protocol::CoreOnly)),
     [](const auto& info) {
       return std::string(std::get<0>(info.param).name) + "_" +
-             ::testing::PrintToString(std::get<1>(info.param));
+             ::testing::PrintToString(std::get<1>(info.param)) + "_" +
+             ::testing::PrintToString(std::get<2>(info.param));
     });
 
 // The game's layout, written down again from the game's records.

@@ -232,6 +232,7 @@ class LinuxKeyboard::X11Display {
   bool canSend() const { return hasXTest_; }
   bool followsKeyEvents() const { return followsKeyEvents_; }
   int mappingsRead() const { return mappingsRead_; }
+  bool usesXkb() const { return hasXkb_; }
 
   // Watches the connection for key events; each batch that arrives is applied
   // to the keymap copy and then reported.
@@ -555,6 +556,10 @@ LinuxKeyboard::~LinuxKeyboard() = default;
 
 bool LinuxKeyboard::canSend() const {
   return display_ != nullptr && display_->canSend();
+}
+
+bool LinuxKeyboard::usesXkb() const {
+  return display_ && display_->usesXkb();
 }
 
 int LinuxKeyboard::mappingReads() const {

@@ -52,6 +52,9 @@ class LinuxKeyboard final : public Keyboard {
   bool canSend() const;
   // Where the key state actually comes from.
   StateSource stateSource() const;
+  // Whether the mapping comes from the XKB extension (its notices and its
+  // keymap); without it, from the core protocol's.
+  bool usesXkb() const;
   // How often the keyboard mapping has been read from the server: once at the
   // start and once per batch of mapping notices.
   int mappingReads() const;
