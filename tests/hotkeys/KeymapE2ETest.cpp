@@ -240,6 +240,31 @@ INSTANTIATE_TEST_SUITE_P(
              ::testing::PrintToString(std::get<2>(info.param));
     });
 
+// A key the tool holds down while the mapping moves it is let go where it went
+// down: a release sent to the key's new keycode would leave the old one held
+// for the game.
+TEST_F(KeymapE2ETest, AKeyHeldWhileTheMappingMovesItIsReleasedWhereItWentDown) {
+  LinuxKeyboard keyboard;
+  ASSERT_TRUE(keyboard.canSend());
+  ASSERT_EQ(hands_.KeycodeOf(XK_F1), 67);
+  keyboard.SendKeyEvent(VirtualKey::F(1), 0, false, true);
+  ASSERT_TRUE(WaitUntil([&] { return hands_.IsKeycodeDown(67); }, 1000));
+  ASSERT_EQ(
+      RunTool(QStringLiteral("xmodmap"), {QStringLiteral("-e"), QStringLiteral("keycode 67 = F2"),
+                                          QStringLiteral("-e"), QStringLiteral("keycode 68 = F1")}),
+      "");
+  ASSERT_EQ(hands_.KeycodeOf(XK_F1), 68);
+  keyboard.SendKeyEvent(VirtualKey::F(1), 0, false, false);
+  EXPECT_TRUE(WaitUntil([&] { return !hands_.IsKeycodeDown(67); }, 1000));
+  EXPECT_FALSE(hands_.IsKeycodeDown(68));
+  hands_.ReleaseKeycode(67);  // whatever happened, nothing stays down for the next test
+  // The next press goes to F1's new key.
+  keyboard.SendKeyEvent(VirtualKey::F(1), 0, false, true);
+  EXPECT_TRUE(WaitUntil([&] { return hands_.IsKeycodeDown(68); }, 1000));
+  keyboard.SendKeyEvent(VirtualKey::F(1), 0, false, false);
+  EXPECT_TRUE(WaitUntil([&] { return !hands_.IsKeycodeDown(68); }, 1000));
+}
+
 // The game's layout, written down again from the game's records.
 constexpr uint32_t kOutdoor = 0xC39CF8;
 constexpr uint32_t kObjectStride = 0x6f8;

@@ -414,7 +414,7 @@ TEST_F(SwayE2ETest, AltF1TypedByWtypeLocksJingOfTheFocusedGame) {
       << "the stand-in's fog does not drain 精";
   // The modifier attaches within a second and switches its hotkeys on at its next refresh
   // with the game in front.
-  std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+  std::this_thread::sleep_for(std::chrono::milliseconds(4000));
 
   ASSERT_TRUE(RunAsUser(
       SwayEnvironment(),

@@ -354,7 +354,7 @@ class LinuxKeyboard::X11Display {
                               XkbNewKeyboardNotifyMask | XkbMapNotifyMask);
   }
 
-  // Takes one event off the queue; true when it was a keyboard mapping notice.
+  // True for a notice that the keyboard mapping changed.
   bool IsMappingNotice(XEvent& event) {
     if (event.type == MappingNotify) {
       XRefreshKeyboardMapping(&event.xmapping);  // Xlib's own keysym cache
@@ -454,10 +454,9 @@ class LinuxKeyboard::X11Display {
   }
 
   void Press(int virtualKey) {
-    if (sentDown_.contains(virtualKey)) {
-      Release(virtualKey);  // a second press without a release: let the first go
-    }
-    KeyCode keycode = FirstKeycode(virtualKey);
+    // A second press before the release goes to the key the first went to.
+    const auto held = sentDown_.find(virtualKey);
+    KeyCode keycode = held != sentDown_.end() ? held->second : FirstKeycode(virtualKey);
     if (keycode == 0) {
       keycode = Borrow(virtualKey);
     }
