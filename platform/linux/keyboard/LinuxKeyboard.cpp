@@ -263,7 +263,7 @@ class LinuxKeyboard::X11Display {
       TakePendingEvents();
     } else {
       XQueryKeymap(display_, keymap_.data());
-      TakePendingEvents();  // the mapping notices read in with the reply
+      TakePendingEvents(QueuedAlready);  // the mapping notices read in with the reply
     }
     KeyStates states;
     for (size_t i = 0; i < kKeys.size(); ++i) {
@@ -368,17 +368,17 @@ class LinuxKeyboard::X11Display {
   }
 
   // Applies the key events that have arrived since the last read (none are
-  // asked for when the keymap is queried instead); one non-blocking look at
-  // the connection when none has. A mapping notice
-  // rebuilds the keycode table once the batch is in. Leaves nothing unread on
-  // the connection, so the next event wakes the notifier. True when a key
-  // event or a new mapping came.
-  bool TakePendingEvents() {
+  // asked for when the keymap is queried instead). `look` is QueuedAfterFlush
+  // for one non-blocking look at the connection, QueuedAlready for only what
+  // a reply has read in. A mapping notice rebuilds the keycode table once the
+  // batch is in. Leaves nothing unread on the connection, so the next event
+  // wakes the notifier. True when a key event or a new mapping came.
+  bool TakePendingEvents(int look = QueuedAfterFlush) {
     bool changed = false;
     bool remapped = true;
     while (remapped) {
       remapped = false;
-      while (XPending(display_) > 0) {
+      while (XEventsQueued(display_, look) > 0) {
         XEvent event;
         XNextEvent(display_, &event);
         if (IsMappingNotice(event)) {
