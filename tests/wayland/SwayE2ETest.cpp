@@ -59,14 +59,14 @@ int32_t ReadI32(pid_t pid, uint32_t address) {
 }
 
 // Waits, sleeping between looks, until `condition` holds; false after `timeoutMs`.
-bool WaitFor(const std::function<bool()>& condition, int timeoutMs) {
+bool WaitFor(const std::function<bool()>& condition, int timeoutMs, int periodMs = 50) {
   QElapsedTimer clock;
   clock.start();
   while (!condition()) {
     if (clock.elapsed() > timeoutMs) {
       return false;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(periodMs));
   }
   return true;
 }
@@ -77,6 +77,50 @@ std::string Tail(const fs::path& file, size_t bytes = 1500) {
   text << in.rdbuf();
   const std::string all = text.str();
   return all.size() > bytes ? all.substr(all.size() - bytes) : all;
+}
+
+// One process's state letter and process group from /proc/PID/stat; state 0 when it is gone.
+struct ProcessStat {
+  char state = 0;
+  pid_t group = 0;
+  std::string command;
+};
+ProcessStat StatOf(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const auto open = line.find('(');
+  const auto close = line.rfind(')');
+  ProcessStat result;
+  if (open == std::string::npos || close == std::string::npos || close + 2 >= line.size()) {
+    return result;
+  }
+  result.command = line.substr(open + 1, close - open - 1);
+  std::istringstream rest(line.substr(close + 2));
+  pid_t parent = 0;
+  rest >> result.state >> parent >> result.group;
+  return result;
+}
+// Gone, or dead and waiting to be reaped.
+bool Ended(pid_t pid) {
+  const char state = StatOf(pid).state;
+  return state == 0 || state == 'Z' || state == 'X';
+}
+// The live processes of a process group.
+std::vector<pid_t> GroupMembers(pid_t group) {
+  std::vector<pid_t> members;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/proc", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) {
+      continue;
+    }
+    const pid_t pid = std::stoi(name);
+    if (StatOf(pid).group == group && !Ended(pid)) {
+      members.push_back(pid);
+    }
+  }
+  return members;
 }
 
 // A program run as the desktop's user in a process group of its own, so that it
@@ -165,13 +209,25 @@ class UserProcess {
   }
 
   // SIGTERM to the whole group, SIGKILL after two seconds.
+  // The process of the group whose command is `command`, 0 for none.
+  pid_t Member(const std::string& command) const {
+    for (const pid_t pid : group_ > 0 ? GroupMembers(group_) : std::vector<pid_t>{}) {
+      if (StatOf(pid).command == command) {
+        return pid;
+      }
+    }
+    return 0;
+  }
+
+  // SIGTERM to the whole group, so that each program cleans up after itself (the
+  // compositor its sockets), SIGKILL to what is left after five seconds.
   void Stop() {
     if (group_ > 0) {
       kill(-group_, SIGTERM);
-      if (!WaitFor([&] { return !running(); }, 2000)) {
+      if (!WaitFor([&] { return GroupMembers(group_).empty(); }, 5000)) {
         kill(-group_, SIGKILL);
-        waitpid(group_, nullptr, 0);
       }
+      waitpid(group_, nullptr, 0);
       group_ = -1;
     }
     if (output_ >= 0) {
@@ -283,11 +339,17 @@ class SwayE2ETest : public ::testing::Test {
     modifier_.Stop();
     game_.Stop();
     sway_.Stop();
-    // What the compositor left behind when it did not end cleanly.
+    // What the compositor left behind when it did not end cleanly: its lock names a
+    // process that is gone (a display taken since by another server is left alone).
     if (!display_.empty()) {
-      std::error_code ignored;
-      fs::remove(fs::path(kX11Sockets) / ("X" + display_), ignored);
-      fs::remove("/tmp/.X" + display_ + "-lock", ignored);
+      const std::string lock = "/tmp/.X" + display_ + "-lock";
+      pid_t owner = 0;
+      std::ifstream(lock) >> owner;
+      if (owner > 0 && Ended(owner)) {
+        std::error_code ignored;
+        fs::remove(fs::path(kX11Sockets) / ("X" + display_), ignored);
+        fs::remove(lock, ignored);
+      }
     }
     if (!runtime_.empty()) {
       std::error_code ignored;
@@ -299,7 +361,6 @@ class SwayE2ETest : public ::testing::Test {
     const fs::path config = runtime_ / "config";
     std::ofstream(config) << "xwayland enable\noutput HEADLESS-1 resolution 1280x1024\n";
     chown(config.c_str(), uid_, gid_);
-    const std::set<std::string> socketsBefore = X11Sockets();
     swayLog_ = runtime_ / "sway.log";
     ASSERT_TRUE(sway_.Start(
         {"HOME=" + home_, "XDG_RUNTIME_DIR=" + runtime_.string(), "PATH=/usr/bin:/bin",
@@ -322,9 +383,15 @@ class SwayE2ETest : public ::testing::Test {
               waylandDisplay_ = name;
             }
           }
-          for (const std::string& name : X11Sockets()) {
-            if (!socketsBefore.contains(name) && name.size() > 1 && name[0] == 'X') {
-              display_ = name.substr(1);
+          // The X display is the one whose lock names sway (a stale socket of an
+          // earlier run may carry the same number).
+          if (const pid_t sway = sway_.Member("sway")) {
+            for (const std::string& name : X11Sockets()) {
+              pid_t owner = 0;
+              std::ifstream("/tmp/.X" + name.substr(1) + "-lock") >> owner;
+              if (name.size() > 1 && name[0] == 'X' && owner == sway) {
+                display_ = name.substr(1);
+              }
             }
           }
           return !swaySocket_.empty() && !waylandDisplay_.empty() && !display_.empty();
@@ -422,10 +489,10 @@ TEST_F(SwayE2ETest, AltF1TypedByWtypeLocksJingOfTheFocusedGame) {
        QStringLiteral("F1"), QStringLiteral("-s"), QStringLiteral("300"), QStringLiteral("-p"),
        QStringLiteral("F1"), QStringLiteral("-p"), QStringLiteral("Alt_L")}))
       << "wtype failed";
-  EXPECT_TRUE(WaitFor([&] { return ReadI32(pid, jing) == maximum; }, 5000))
+  // The lock fills 精 up on each of its ticks; the fog takes a little between two.
+  EXPECT_TRUE(WaitFor([&] { return ReadI32(pid, jing) >= maximum - 60; }, 5000, 10))
       << "Alt+F1 typed by wtype did not lock 精 (" << ReadI32(pid, jing) << " of " << maximum
       << "); modifier: " << Tail(modifierLog);
-  // Between two lock ticks the fog takes a little; it never gets further.
   for (int sample = 0; sample < 10; ++sample) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_GE(ReadI32(pid, jing), maximum - 60);
