@@ -31,6 +31,7 @@ VELLMORA_PACKAGES=(
   clang-format hyperfine strace
   # The end-to-end tests against a Windows program and a prefix run by Wine.
   wine wine64 gcc-mingw-w64-x86-64
+  x11-xserver-utils x11-xkb-utils sway xwayland wtype  # keymaps changed under the tool; headless sway
 )
 
 # Installs the packages named that are missing.
