@@ -22,12 +22,12 @@
 #include <tuple>
 
 #include "app/AppContext.h"
-#include "app/MainWindow.h"
 #include "core/WindowDiscovery.h"
 #include "hotkeys/KeySending.h"
 #include "platform/SystemPlatform.h"
 #include "platform/linux/LinuxDesktop.h"
 #include "platform/linux/keyboard/LinuxKeyboard.h"
+#include "program/MainWindow.h"
 #include "tests/e2e/E2ESupport.h"
 #include "tests/hotkeys/PlayerKeys.h"
 #include "tests/hotkeys/XTestHands.h"
