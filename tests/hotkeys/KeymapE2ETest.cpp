@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard mapping changed under the running tool, on an X display: a key
 // moved by xmodmap or by a layout switch (setxkbmap) still reads and sends as
 // itself, a key the mapping lacks is still sent, and the 精 lock's hotkey

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard's X error trap on a real display: an error of its own connection
 // (a key event on a keycode the server has not got: BadValue) is counted and
 // never ends the program; errors of other connections still reach the handler

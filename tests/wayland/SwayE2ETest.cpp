@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tool on a Wayland desktop: sway in its headless mode, the stand-in and the
 // modifier as X11 programs of an ordinary user under sway's XWayland, the game
 // focused with swaymsg and Alt+F1 typed as keys by wtype. wtype brings a keymap

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/linux/keyboard/LinuxKeyboard.h"
 
 // Qt before Xlib, whose macros (Bool, Status) break Qt's headers.
