@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package of the modifier and the game stand-in:
 # build-deb/vellmora-modifier_<version>_<architecture>.deb. Install it with
 #   sudo apt-get install ./build-deb/vellmora-modifier_*.deb

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what building and running need (not the test toolchain), builds the programs (not
 # the tests) and starts the modifier.
 #

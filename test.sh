@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up, builds and runs every test: unit, widget and end-to-end (on a private Xvfb).
 set -euo pipefail
 # Warnings are errors here (and so in CI).

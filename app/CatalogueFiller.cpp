@@ -1,4 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CatalogueFiller.h"
+
+#include "app/CatalogueCombo.h"
 
 #include <QComboBox>
 #include <QHash>
@@ -18,7 +21,7 @@ constexpr int kItemValueRole = Qt::UserRole;
 
 // Combo boxes report a size from a fixed text length instead of measuring every entry:
 // with hundreds of combo boxes of hundreds of rows that is most of the start-up time.
-constexpr int kComboContentsLength = 10;
+constexpr int kComboContentsLength = CatalogueCombo::kContentsLength;
 
 struct Row {
   QString name;
@@ -104,8 +107,10 @@ void ShareRows(const ControlFinder& controls, QWidget& owner, const QStringList&
       }
       model->appendColumn(items);
     }
-    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    combo->setMinimumContentsLength(kComboContentsLength);
+    if (!dynamic_cast<CatalogueCombo*>(combo)) {  // a catalogue box sizes itself so already
+      combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+      combo->setMinimumContentsLength(kComboContentsLength);
+    }
     const QSignalBlocker blocker(combo);
     combo->setModel(model);
     combo->setCurrentIndex(-1);  // a model of rows chooses its first one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cost of the modifier's memory primitives against the running stand-in, next to a bare
 // process_vm_readv/writev of the same size measured in the same run.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Runs the memory benchmark and prints each primitive's cost as a ratio to a bare
 process_vm_readv/writev of the same size measured in the same run."""
 import json

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The catalogue loader on any text: the first byte picks the catalogue the rest stands for.
 // With its top bit set, the next eight bytes are a column range cut out of every line too.
 #include <QByteArray>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two GBK cuts on any text and any byte limit: the dialogue editor's cut of the encoded
 // bytes and the table editors' cut of the text.
 #include <QString>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // HexToInt on any text, and FormatHex/HexToInt reading back every 32-bit value.
 #include <cstdint>
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Number entry on any text, checked against the C library's reading of the same number, and
 // FloatText read back by number entry for every float.
 #include <QString>

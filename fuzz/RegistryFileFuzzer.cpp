@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Wine's registry file parser on any text. A parsed file must come out byte for byte as it
 // went in, read every value it names without failing, and take a changed value so that the
 // changed text parses again and reads the new value back.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets with clang into build-fuzz/ and runs each one, one after the
 # other, for SECONDS (default 60), starting from the seeds in fuzz/seeds/ and the shipped
 # catalogue texts. The inputs that once crashed (fuzz/regressions/<target>/) are run first.

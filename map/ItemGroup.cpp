@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "map/ItemGroup.h"
 
 #include <QCheckBox>
@@ -9,6 +10,7 @@
 #include <QSignalBlocker>
 
 #include "app/AppContext.h"
+#include "app/CatalogueCombo.h"
 #include "app/CatalogueFiller.h"
 #include "app/FormNames.h"
 #include "app/NumberEdit.h"
@@ -61,7 +63,7 @@ void ItemGroup::createWidgets() {
   kindLabel_ = label(QString(), 12);
   // The catalogue's rows are put into the slot boxes when the window is created.
   for (int slot = 0; slot < kChestSlots; ++slot) {
-    slots_[slot] = new QComboBox(this);
+    slots_[slot] = new CatalogueCombo(this);
     slots_[slot]->setObjectName(FormName("组合框", 2 + slot));
   }
   chestElement_ = new QComboBox(this);

@@ -1,6 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "misc/MiscCommon.h"
-
-#include <QMessageBox>
 
 #include "misc/MiscLayout.h"
 
@@ -24,13 +23,6 @@ uint32_t GameAccess::BattleBlock() const {
 
 uint32_t GameAccess::Minimap() const {
   return Pointer(Pointer(Interface() + kMinimapPointer));
-}
-
-MiscMessageFunction ModalMiscMessage() {
-  return [](QWidget* parent, const QString& title, const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
-    box.exec();
-  };
 }
 
 }  // namespace vellmora::misc

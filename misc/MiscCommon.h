@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QString>
@@ -49,10 +50,5 @@ class GameAccess {
  private:
   AppContext& context_;
 };
-
-// Shows a message with one OK button; a test replaces it to see what was said.
-using MiscMessageFunction =
-    std::function<void(QWidget* parent, const QString& title, const QString& text)>;
-MiscMessageFunction ModalMiscMessage();
 
 }  // namespace vellmora::misc

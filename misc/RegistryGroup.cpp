@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "misc/RegistryGroup.h"
 
 #include <QDir>
@@ -38,7 +39,7 @@ QPushButton* MakeButton(const char* caption, const char* name, QWidget* parent) 
 RegistryGroup::RegistryGroup(AppContext& context, QWidget* parent)
     : QGroupBox(QStringLiteral("注册表恢复删除"), parent),
       context_(context),
-      message_(misc::ModalMiscMessage()) {
+      message_(ModalMessageBox()) {
   setObjectName(QStringLiteral("分组框39"));
   createWidgets();
   connectWidgets();

@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QGroupBox>
 #include <functional>
 #include <string>
 
+#include "app/Messages.h"
 #include "misc/MiscCommon.h"
 
 class QLabel;
@@ -25,7 +27,7 @@ class RegistryGroup final : public QGroupBox {
   RegistryGroup(AppContext& context, QWidget* parent);
 
   // How the "close the game first" note is shown; a modal box unless replaced.
-  void SetMessageFunction(misc::MiscMessageFunction message) { message_ = std::move(message); }
+  void SetMessageFunction(MessageFunction message) { message_ = std::move(message); }
 
  private:
   void createWidgets();
@@ -41,7 +43,7 @@ class RegistryGroup final : public QGroupBox {
   void SetMovies(uint32_t switches);
 
   AppContext& context_;
-  misc::MiscMessageFunction message_;
+  MessageFunction message_;
   QPushButton* deleteOrrindel_ = nullptr;   // 超级按钮67
   QPushButton* deleteVellmora_ = nullptr;   // 超级按钮71
   QPushButton* restoreOrrindel_ = nullptr;  // 超级按钮70

@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QGroupBox>
 #include <array>
 
-#include "party/PartyMessages.h"
+#include "app/Messages.h"
 
 class QPushButton;
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <QGroupBox>
@@ -5,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "party/PartyMessages.h"
+#include "app/Messages.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "party/SkillsEquipmentGroup.h"
 
 #include <QCheckBox>
@@ -8,6 +9,7 @@
 #include <QSignalBlocker>
 
 #include "app/AppContext.h"
+#include "app/CatalogueCombo.h"
 #include "app/CatalogueFiller.h"
 #include "app/FormNames.h"
 #include "app/NumberEdit.h"
@@ -92,7 +94,7 @@ void SkillsEquipmentGroup::createWidgets() {
     const int row = 3 + slot;
     enableBoxes_[slot] = new QCheckBox(this);
     enableBoxes_[slot]->setObjectName(SlotObjectName("选择框", 6, 151, slot));
-    skillCombos_[slot] = new QComboBox(this);
+    skillCombos_[slot] = new CatalogueCombo(this);
     skillCombos_[slot]->setObjectName(SlotObjectName("组合框", 21, 199, slot));
     levelCombos_[slot] = new QComboBox(this);
     levelCombos_[slot]->setObjectName(SlotObjectName("组合框", 12, 200, slot));
@@ -119,7 +121,7 @@ void SkillsEquipmentGroup::createWidgets() {
   readEquipment_->setObjectName(QStringLiteral("超级按钮68"));
   grid->addWidget(readEquipment_, equipRow, 1);
   for (int s = 0; s < kEquipSlotCount; ++s) {
-    equipmentCombos_[s] = new QComboBox(this);
+    equipmentCombos_[s] = new CatalogueCombo(this);
     equipmentCombos_[s]->setObjectName(FormName("组合框", 190 + s));
     grid->addWidget(equipmentCombos_[s], equipRow + 1 + s / 3, s % 3 + 1);
   }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saves a picture of every page of the modifier's window once it has attached to the
 // game: build/screens/NN-caption.png. Used by the headless run to show what a player sees.
 

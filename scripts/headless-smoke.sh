@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the stand-in and the modifier on a private Xvfb display, waits for the modifier to
 # attach, saves a screenshot of its window and stops everything.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the tests with sanitizers and runs them on a private Xvfb.
 #
 #   scripts/sanitize.sh address [ctest arguments...]   AddressSanitizer + UndefinedBehaviorSanitizer,

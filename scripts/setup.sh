@@ -31,6 +31,7 @@ VELLMORA_PACKAGES=(
   clang-format hyperfine strace
   # The end-to-end tests against a Windows program and a prefix run by Wine.
   wine wine64 gcc-mingw-w64-x86-64
+  x11-xserver-utils x11-xkb-utils sway xwayland wtype  # keymaps changed under the tool; headless sway
   # The stand-in as a Windows program: 32-bit as the game (wine32 needs dpkg's i386
   # architecture, added below), 64-bit for kernels that run no 32-bit code.
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine32:i386

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CPU cost of the pages' timer ticks against the running stand-in (in battle, the party
 // draining), and the modifier's CPU share with every refresh and every lock running.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How fast a hotkey press reaches its handler, and what the poll costs while
 // nothing is pressed. Runs on an X display (xvfb-run); see run_hotkey_bench.sh.
 //

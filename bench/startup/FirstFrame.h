@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <sys/resource.h>
@@ -7,11 +8,14 @@
 #include <QObject>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 
 namespace vellmora::bench {
 
-// Ends the program once `window` has painted its first frame, and reports the peak
-// resident memory so a script can compare programs started the same way.
+// Ends the program once `window` has painted its first frame (the paint's flush hands it to
+// the display server before the next event is handled), and reports the peak resident memory so a
+// script can compare programs started the same way. The measured span is the start: the program
+// ends there without tearing its window down, as both programs of a comparison do.
 class QuitAfterFirstPaint final : public QObject {
  public:
   explicit QuitAfterFirstPaint(QWidget& window) { window.installEventFilter(this); }
@@ -24,7 +28,8 @@ class QuitAfterFirstPaint final : public QObject {
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         std::fprintf(stderr, "peak_rss_kib %ld\n", usage.ru_maxrss);
-        QApplication::quit();
+        std::fflush(nullptr);
+        std::_Exit(0);
       });
     }
     return QObject::eventFilter(watched, event);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The yardstick: a Qt main window of the same size that shows one line of Chinese text, started
 // and ended the same way. The text makes it pay the font loading every window with Chinese
 // captions pays, so the ratio measures what the tool's own pages cost.

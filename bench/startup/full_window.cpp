@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The modifier's start-up exactly as main() does it, ending after the first frame.
 #include "app/AppContext.h"
 #include "bench/startup/FirstFrame.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Start-up of the full modifier window against a bare Qt window, on a private Xvfb:
 # wall time from exec to the first painted frame (hyperfine) and peak RSS.
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the desktop's window queries cost on an X display (run under xvfb-run or
 // measure.sh): the window list the attach tick takes every second, the owner of one
 // window, and the foreground window the hotkeys look at.

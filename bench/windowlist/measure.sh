@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # System calls and X server CPU per call of each desktop window query, on a private Xvfb:
 # strace counts of a run with N calls less those of a run with none, divided by N.
 #   bench/windowlist/measure.sh [build] [calls]

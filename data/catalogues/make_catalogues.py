@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the nine catalogue texts of Vellmora ("QRX7A v1.2") that the modifier carries.
 
 Each text is GBK, one row per line, CR LF between lines and no break after the last

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes the bytes of one file as a C++ array definition, for #include.
 #   cmake -DINPUT=<file> -DOUTPUT=<file> -DARRAY=<name> -P EmbedClip.cmake
 file(READ "${INPUT}" bytes HEX)

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the tool's two feedback clips, OnSound.wav and OffSound.wav.
 
 The clips are synthesised from fixed parameters, so every run writes the same

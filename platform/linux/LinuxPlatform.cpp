@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/SystemPlatform.h"
 #include "platform/linux/LinuxDesktop.h"
 #include "platform/linux/LinuxProcessMemory.h"

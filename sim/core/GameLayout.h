@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Where Vellmora QRX7A v1.2 keeps its state: the game's own fixed 32-bit addresses and the

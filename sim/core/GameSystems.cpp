@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "GameSystem.h"
 #include "battle/BattleSystem.h"
 #include "gamedb/GameTablesSystem.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vellmora-sim: a stand-in for Vellmora QRX7A v1.2. It lays out the game's memory at the game's
 // fixed addresses, keeps it living (play time, battle mode) and shows the game's window, so the
 // modifier can be run and tested without the game.

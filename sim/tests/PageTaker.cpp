@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Preloaded into vellmora-sim: takes the page of the game's version text before main() runs, as
 // another mapping would, so the stand-in finds that address taken.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // End-to-end tests of vellmora-sim: start it as its own process and check from outside, through
 // /proc/PID/mem and the X server, that it looks and behaves as the game does at its addresses.
 // The addresses here are written from the game's layout again, not taken from the stand-in.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What another X client sees of the stand-in's windows, and key presses as a player makes them.

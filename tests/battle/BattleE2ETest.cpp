@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The battle page on the real Linux backend against vellmora-sim in battle: the page's
 // switches are clicked as a hotkey clicks them, and every effect is read back from the
 // stand-in's memory with an independent reader while the stand-in's battle goes on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The loader class over the built-in texts and over texts made up for the edge cases.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checks the catalogue texts built into the program: their shape (rows, line breaks,
 // columns, encoding) and the content other parts of the tool and the game stand-in
 // rely on.

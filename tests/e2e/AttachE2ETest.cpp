@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The modifier's attach path on the real Linux backend against vellmora-sim on a
 // display: discovery through X11, memory through process_vm_readv/writev, every effect
 // checked with an independent reader of /proc/PID/mem.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The item editor on the real Linux backend against vellmora-sim: a record is loaded from the
 // stand-in's item table and a field typed by the player is read back from its memory by an
 // independent reader.

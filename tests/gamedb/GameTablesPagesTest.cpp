@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The item, skill, enemy and combined-attack pages driven as a player would, against a fake
 // game whose four parameter tables are seeded with a few records.
 

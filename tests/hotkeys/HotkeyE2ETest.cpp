@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hotkeys on the X display: the Linux keyboard against key presses made through
 // XTest on a connection of the test's own, and a press on vellmora-sim's window
 // running the bound control's click.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A player's keys on the game: gives the stand-in's window the focus, lets the modifier's

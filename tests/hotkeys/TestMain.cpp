@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hotkey tests post handler calls and wait in event loops: they run with an
 // application object (no display needed).
 #include <gtest/gtest.h>

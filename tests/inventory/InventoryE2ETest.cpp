@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The inventory hotkeys on the real Linux backend against vellmora-sim: the effect of each
 // key press is read back from the stand-in's memory by an independent reader.
 

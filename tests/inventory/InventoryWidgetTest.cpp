@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The inventory, item-count, story and world-map groups driven as a player would, against a
 // fake game seeded with an inventory, a compendium, level tables, story progress and the
 // world map's destinations.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The map page on the real Linux backend against vellmora-sim: hotkeys pressed through XTest
 // with the stand-in in front, the leader's moves read back from the stand-in's memory by an
 // independent reader.

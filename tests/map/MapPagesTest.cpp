@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The map page driven as a player would, against a fake game seeded with map objects.
 
 #include <QAbstractButton>

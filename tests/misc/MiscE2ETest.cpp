@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The miscellaneous pages on the real Linux backend against vellmora-sim: hotkeys pressed
 // through XTest while the stand-in is in front, and the page's refresh and switches, every
 // effect read back from the stand-in's memory with an independent reader.

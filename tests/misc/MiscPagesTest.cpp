@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The miscellaneous page and the role-constant and mini-game groups driven as a player would,
 // against a fake game seeded with the interface object, the wheel and the smaller switches.
 

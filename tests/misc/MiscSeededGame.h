@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A fake game seeded with what the miscellaneous pages reach: the interface object with the

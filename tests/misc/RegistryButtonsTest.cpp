@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The registry buttons on Linux: each one against the registry file of a temporary Wine prefix
 // (the prefix chosen by WINEPREFIX), read back with the file format's own reader.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Wine's registry file format: what is read comes out byte for byte, keys and values are found
 // whatever their case, and what is written is what Wine writes.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which Wine prefix a running program uses, as this machine reaches it, and whether a Wine
 // server of a prefix runs: against a process table laid out in a temporary folder as /proc
 // lays it out.

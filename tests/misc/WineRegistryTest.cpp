@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The registry buttons against a prefix made by Wine itself: what the buttons write, Wine's own
 // "reg query" reads back as the game (a 32-bit program) sees it, and while the prefix's Wine
 // server runs the buttons write nothing. Skipped, and reported as skipped, without Wine.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a staging folder as the Debian package does (DESTDIR, prefix /usr,
 # stripped) and checks what lands where: exactly the two programs, their manual pages, the two
 # desktop entries, the icon, the AppStream metadata, the copyright file and the changelog;

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian package as a player does (apt-get install ./the.deb, dependencies resolved
 # by apt), starts the installed modifier and the installed game stand-in from their desktop
 # entries on a private Xvfb display, waits until the modifier has attached to the stand-in, then

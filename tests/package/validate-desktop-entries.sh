@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # desktop-file-validate on each desktop entry. Errors and warnings fail; hints are printed and
 # pass (the modifier's entry is in two main categories, Game and Utility, on purpose, which
 # desktop-file-validate mentions as a hint). Usage: validate-desktop-entries.sh ENTRY...

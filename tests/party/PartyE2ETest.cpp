@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The party pages on the real Linux backend against vellmora-sim: what the player types and
 // switches is read back from the stand-in's memory by an independent reader.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The party pages driven as a player would, against a fake game seeded with a party.
 
 #include <QCheckBox>

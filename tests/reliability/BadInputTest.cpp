@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every box the player can type into, on every page, fed a table of awkward inputs: nothing
 // may crash, and what reaches the game is what the number rule makes of the box's text
 // (integer fields its low bits, float fields the leading number, texts their GBK form cut

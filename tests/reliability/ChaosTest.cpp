@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole window run against a game whose memory is hostile: every word the tool may
 // follow holds noise, pointers to nowhere, to themselves or into other records, huge counts,
 // texts without an end, and it keeps changing while the tool refreshes, locks, walks, loads

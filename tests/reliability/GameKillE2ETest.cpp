@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game dies under the modifier: vellmora-sim is killed (SIGKILL) at a random moment while
 // the whole window refreshes, locks, walks, runs bulk buttons, takes typed edits and answers
 // hotkeys with the game in front. Each time the window must come back to waiting for the game

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The modifier over long runs against vellmora-sim: the game started and ended a thousand
 // times (shown, minimised and restored, with the class Wine gives it, killed or asked to end),
 // and a run attached with every switch and lock of every page on. Open files, X resources and

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the clip generator into WORK_DIR and compares its output with the
 # committed clips in CLIP_DIR.
 #   cmake -DPYTHON=... -DSCRIPT=... -DCLIP_DIR=... -DWORK_DIR=... -P CheckClipGenerator.cmake

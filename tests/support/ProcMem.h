@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Reads and writes another process's memory through /proc/PID/mem (open, pread/pwrite, close).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Before any game was attached, the buttons and lists that work on the game's arrays, its
 // story and its tables change nothing and report nothing; the table reloads show empty rows.
 

@@ -1,16 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/linux/keyboard/LinuxKeyboard.h"
 
 // Qt before Xlib, whose macros (Bool, Status) break Qt's headers.
 #include <QSocketNotifier>
 // clang-format off
 #include <X11/Xlib.h>
+#include <X11/XKBlib.h>
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 // clang-format on
 
+#include "platform/linux/keyboard/XErrorTrap.h"
+
+#include <algorithm>
 #include <array>
-#include <optional>
+#include <map>
+#include <vector>
 
 namespace vellmora {
 
@@ -129,6 +135,72 @@ const KeyInfo* FindKey(int virtualKey) {
   return nullptr;
 }
 
+// The server's keyboard mapping as it is now: the keysyms of every keycode,
+// the first one being the key's plain (group 1, level 1) symbol.
+struct KeyboardMapping {
+  int minKeycode = 8;
+  int maxKeycode = 255;
+  std::array<std::vector<KeySym>, 256> keysyms;
+
+  bool Holds(int keycode) const { return keycode >= minKeycode && keycode <= maxKeycode; }
+  bool IsEmpty(int keycode) const {
+    return std::all_of(keysyms[static_cast<size_t>(keycode)].begin(),
+                       keysyms[static_cast<size_t>(keycode)].end(),
+                       [](KeySym keysym) { return keysym == NoSymbol; });
+  }
+  // The key that makes `keysym`: the lowest one that makes it unshifted, else
+  // the lowest that makes it at all; 0 for none.
+  KeyCode KeycodeOf(KeySym keysym) const {
+    if (keysym == NoSymbol) {
+      return 0;
+    }
+    for (const bool plainOnly : {true, false}) {
+      for (int keycode = minKeycode; keycode <= maxKeycode; ++keycode) {
+        const std::vector<KeySym>& syms = keysyms[static_cast<size_t>(keycode)];
+        const auto last = plainOnly ? syms.begin() + std::min<size_t>(syms.size(), 1) : syms.end();
+        if (std::find(syms.begin(), last, keysym) != last) {
+          return static_cast<KeyCode>(keycode);
+        }
+      }
+    }
+    return 0;
+  }
+};
+
+// Asks the server for its mapping. With XKB its own keycode range comes along
+// (a new keymap may have another one); without it the core range of the
+// connection is the only one there is.
+KeyboardMapping ReadMapping(Display* display, bool hasXkb) {
+  KeyboardMapping mapping;
+  if (hasXkb) {
+    if (XkbDescPtr desc = XkbGetMap(display, XkbKeySymsMask, XkbUseCoreKbd)) {
+      mapping.minKeycode = std::max<int>(desc->min_key_code, 1);
+      mapping.maxKeycode = std::min<int>(desc->max_key_code, 255);
+      for (int keycode = mapping.minKeycode; keycode <= mapping.maxKeycode; ++keycode) {
+        const auto code = static_cast<KeyCode>(keycode);
+        const KeySym* syms = XkbKeySymsPtr(desc, code);
+        mapping.keysyms[static_cast<size_t>(keycode)].assign(syms,
+                                                             syms + XkbKeyNumSyms(desc, code));
+      }
+      XkbFreeKeyboard(desc, 0, True);
+      return mapping;
+    }
+  }
+  XDisplayKeycodes(display, &mapping.minKeycode, &mapping.maxKeycode);
+  int perKeycode = 0;
+  const int count = mapping.maxKeycode - mapping.minKeycode + 1;
+  KeySym* syms =
+      XGetKeyboardMapping(display, static_cast<KeyCode>(mapping.minKeycode), count, &perKeycode);
+  if (syms != nullptr) {
+    for (int i = 0; i < count; ++i) {
+      mapping.keysyms[static_cast<size_t>(mapping.minKeycode + i)].assign(
+          syms + i * perKeycode, syms + (i + 1) * perKeycode);
+    }
+    XFree(syms);
+  }
+  return mapping;
+}
+
 }  // namespace
 
 class LinuxKeyboard::X11Display {
@@ -144,6 +216,15 @@ class LinuxKeyboard::X11Display {
 
   ~X11Display() {
     notifier_.reset();  // before its socket closes
+    {
+      XErrorTrap trap(display_);
+      for (const auto& [virtualKey, keycode] : sentDown_) {
+        XTestFakeKeyEvent(display_, keycode, False, CurrentTime);
+      }
+      for (const auto& [virtualKey, keycode] : borrowed_) {
+        Unbind(keycode);
+      }
+    }
     XCloseDisplay(display_);
   }
   X11Display(const X11Display&) = delete;
@@ -151,6 +232,8 @@ class LinuxKeyboard::X11Display {
 
   bool canSend() const { return hasXTest_; }
   bool followsKeyEvents() const { return followsKeyEvents_; }
+  int mappingsRead() const { return mappingsRead_; }
+  bool usesXkb() const { return hasXkb_; }
 
   // Watches the connection for key events; each batch that arrives is applied
   // to the keymap copy and then reported.
@@ -181,7 +264,7 @@ class LinuxKeyboard::X11Display {
       TakePendingEvents();
     } else {
       XQueryKeymap(display_, keymap_.data());
-      DiscardQueuedEvents();
+      TakePendingEvents(QueuedAlready);  // the mapping notices read in with the reply
     }
     KeyStates states;
     for (size_t i = 0; i < kKeys.size(); ++i) {
@@ -195,27 +278,38 @@ class LinuxKeyboard::X11Display {
   }
 
   void Send(int virtualKey, bool down) {
-    const std::optional<KeyCode> keycode = FirstKeycode(virtualKey);
-    if (!hasXTest_ || !keycode) {
+    if (!hasXTest_) {
       return;
     }
-    XTestFakeKeyEvent(display_, *keycode, down ? True : False, CurrentTime);
-    XFlush(display_);
-    // A write that would block reads what has arrived off the socket; the
-    // notifier would not hear of events taken in that way.
-    if (notifier_ && TakePendingEvents() && changed_) {
+    // Mapping notices already sent are taken in first, so the key goes out on
+    // the keycode the mapping has now.
+    const bool changed = TakePendingEvents();
+    {
+      XErrorTrap trap(display_);
+      if (down) {
+        Press(virtualKey);
+      } else {
+        Release(virtualKey);
+      }
+    }
+    // A write that would block reads what has arrived off the socket, and the
+    // trap's sync reads in all of it; the notifier would not hear of events
+    // taken in that way.
+    if (notifier_ && (TakePendingEvents() || changed) && changed_) {
       changed_();
     }
   }
 
  private:
   X11Display(Display* display, StateSource source) : display_(display) {
+    XErrorTrap trap(display_);
     int eventBase = 0;
     int errorBase = 0;
     int major = 0;
     int minor = 0;
     hasXTest_ = XTestQueryExtension(display_, &eventBase, &errorBase, &major, &minor) != False;
-    MapKeycodes();
+    SelectMappingNotices();
+    ReloadMapping();
     followsKeyEvents_ = source == StateSource::KeyEvents && SelectRawKeyEvents();
     // The keys already down; from here on the raw events keep the copy current.
     XQueryKeymap(display_, keymap_.data());
@@ -247,44 +341,86 @@ class LinuxKeyboard::X11Display {
     return XISelectEvents(display_, DefaultRootWindow(display_), &mask, 1) == Success;
   }
 
-  // Applies the key events that have arrived since the last read; one
-  // non-blocking look at the connection when none has. Leaves nothing unread
-  // on the connection, so the next event wakes the notifier. True when a key
-  // event came.
-  bool TakePendingEvents() {
-    bool keyEvents = false;
-    while (XPending(display_) > 0) {
-      XEvent event;
-      XNextEvent(display_, &event);
-      XGenericEventCookie& cookie = event.xcookie;
-      if (cookie.type != GenericEvent || cookie.extension != xinputOpcode_ ||
-          !XGetEventData(display_, &cookie)) {
-        continue;
-      }
-      const auto* raw = static_cast<const XIRawEvent*>(cookie.data);
-      if (raw->detail >= 0 && raw->detail < 256) {
-        const auto keycode = static_cast<size_t>(raw->detail);
-        const auto bit = static_cast<char>(1u << (keycode % 8));
-        if (cookie.evtype == XI_RawKeyPress) {
-          keymap_[keycode / 8] = static_cast<char>(keymap_[keycode / 8] | bit);
-          keyEvents = true;
-        } else if (cookie.evtype == XI_RawKeyRelease) {
-          keymap_[keycode / 8] = static_cast<char>(keymap_[keycode / 8] & ~bit);
-          keyEvents = true;
-        }
-      }
-      XFreeEventData(display_, &cookie);
-    }
-    return keyEvents;
+  // A layout switch, and XWayland taking over the keymap of another keyboard,
+  // come as XKB new-keyboard and map notices; an XKB-aware client no longer
+  // gets the core notice for them. Without XKB the core MappingNotify, which
+  // every client gets unasked, tells of every change.
+  void SelectMappingNotices() {
+    int opcode = 0;
+    int error = 0;
+    int major = XkbMajorVersion;
+    int minor = XkbMinorVersion;
+    hasXkb_ = XkbQueryExtension(display_, &opcode, &xkbEventBase_, &error, &major, &minor) &&
+              XkbSelectEvents(display_, XkbUseCoreKbd, XkbNewKeyboardNotifyMask | XkbMapNotifyMask,
+                              XkbNewKeyboardNotifyMask | XkbMapNotifyMask);
   }
 
-  // Events the connection receives unasked (keyboard mapping notices), read
-  // in while waiting for a keymap reply; nothing here needs them.
-  void DiscardQueuedEvents() {
-    while (XEventsQueued(display_, QueuedAlready) > 0) {
-      XEvent event;
-      XNextEvent(display_, &event);
+  // True for a notice that the keyboard mapping changed.
+  bool IsMappingNotice(XEvent& event) {
+    if (event.type == MappingNotify) {
+      XRefreshKeyboardMapping(&event.xmapping);  // Xlib's own keysym cache
+      return event.xmapping.request == MappingKeyboard;
     }
+    if (hasXkb_ && event.type == xkbEventBase_) {
+      const int kind = reinterpret_cast<const XkbEvent&>(event).any.xkb_type;
+      return kind == XkbNewKeyboardNotify || kind == XkbMapNotify;
+    }
+    return false;
+  }
+
+  // Applies the key events that have arrived since the last read (none are
+  // asked for when the keymap is queried instead). `look` is QueuedAfterFlush
+  // for one non-blocking look at the connection, QueuedAlready for only what
+  // a reply has read in. A mapping notice rebuilds the keycode table once the
+  // batch is in. Leaves nothing unread on the connection, so the next event
+  // wakes the notifier. True when a key event or a new mapping came.
+  bool TakePendingEvents(int look = QueuedAfterFlush) {
+    bool changed = false;
+    bool remapped = true;
+    while (remapped) {
+      remapped = false;
+      while (XEventsQueued(display_, look) > 0) {
+        XEvent event;
+        XNextEvent(display_, &event);
+        if (IsMappingNotice(event)) {
+          remapped = true;
+          continue;
+        }
+        changed = ApplyKeyEvent(event) || changed;
+      }
+      if (remapped) {
+        XErrorTrap trap(display_);
+        ReloadMapping();  // its reply may bring more events in: look again
+        // A keyboard that takes over hands XWayland the keys it holds as key
+        // state, with no key events: the copy is taken again from the server.
+        XQueryKeymap(display_, keymap_.data());
+        changed = true;
+      }
+    }
+    return changed;
+  }
+
+  bool ApplyKeyEvent(XEvent& event) {
+    XGenericEventCookie& cookie = event.xcookie;
+    if (cookie.type != GenericEvent || cookie.extension != xinputOpcode_ ||
+        !XGetEventData(display_, &cookie)) {
+      return false;
+    }
+    bool keyEvent = false;
+    const auto* raw = static_cast<const XIRawEvent*>(cookie.data);
+    if (raw->detail >= 0 && raw->detail < 256) {
+      const auto keycode = static_cast<size_t>(raw->detail);
+      const auto bit = static_cast<char>(1u << (keycode % 8));
+      if (cookie.evtype == XI_RawKeyPress) {
+        keymap_[keycode / 8] = static_cast<char>(keymap_[keycode / 8] | bit);
+        keyEvent = true;
+      } else if (cookie.evtype == XI_RawKeyRelease) {
+        keymap_[keycode / 8] = static_cast<char>(keymap_[keycode / 8] & ~bit);
+        keyEvent = true;
+      }
+    }
+    XFreeEventData(display_, &cookie);
+    return keyEvent;
   }
 
   bool IsDown(KeyCode keycode) const {
@@ -292,17 +428,20 @@ class LinuxKeyboard::X11Display {
     return keycode != 0 && (bits >> (keycode % 8) & 1u) != 0;
   }
 
-  void MapKeycodes() {
+  // Rebuilds the table of the keys' keycodes from the server's mapping: a
+  // round trip, made at the start and after each mapping notice only.
+  void ReloadMapping() {
+    mapping_ = ReadMapping(display_, hasXkb_);
+    ++mappingsRead_;
     for (size_t i = 0; i < kKeys.size(); ++i) {
       for (size_t side = 0; side < kKeys[i].keysyms.size(); ++side) {
-        const KeySym keysym = kKeys[i].keysyms[side];
-        keycodes_[i][side] = keysym == NoSymbol ? 0 : XKeysymToKeycode(display_, keysym);
+        keycodes_[i][side] = mapping_.KeycodeOf(kKeys[i].keysyms[side]);
       }
     }
   }
 
-  // The key that sends a virtual key: the left one of a pair.
-  std::optional<KeyCode> FirstKeycode(int virtualKey) const {
+  // The key that sends a virtual key: the left one of a pair; 0 for none.
+  KeyCode FirstKeycode(int virtualKey) const {
     for (size_t i = 0; i < kKeys.size(); ++i) {
       if (kKeys[i].virtualKey == virtualKey) {
         for (const KeyCode keycode : keycodes_[i]) {
@@ -312,17 +451,89 @@ class LinuxKeyboard::X11Display {
         }
       }
     }
-    return std::nullopt;
+    return 0;
+  }
+
+  void Press(int virtualKey) {
+    // A second press before the release goes to the key the first went to.
+    const auto held = sentDown_.find(virtualKey);
+    KeyCode keycode = held != sentDown_.end() ? held->second : FirstKeycode(virtualKey);
+    if (keycode == 0) {
+      keycode = Borrow(virtualKey);
+    }
+    if (keycode == 0 || !mapping_.Holds(keycode)) {
+      return;
+    }
+    XTestFakeKeyEvent(display_, keycode, True, CurrentTime);
+    sentDown_[virtualKey] = keycode;
+  }
+
+  // Lets go of the key the press went to, even when the mapping has moved the
+  // virtual key since (a key left down would stay down for the game), and
+  // gives back a keycode borrowed for it.
+  void Release(int virtualKey) {
+    const auto down = sentDown_.find(virtualKey);
+    const KeyCode keycode = down != sentDown_.end() ? down->second : FirstKeycode(virtualKey);
+    if (down != sentDown_.end()) {
+      sentDown_.erase(down);
+    }
+    if (keycode != 0 && mapping_.Holds(keycode)) {
+      XTestFakeKeyEvent(display_, keycode, False, CurrentTime);
+    }
+    const auto borrowed = borrowed_.find(virtualKey);
+    if (borrowed != borrowed_.end()) {
+      Unbind(borrowed->second);
+      borrowed_.erase(borrowed);
+    }
+  }
+
+  // A keymap may lack a key the tool sends (a virtual keyboard's keymap holds
+  // only the keys it typed: no Space for the chest). The key's symbol is then
+  // put on a keycode the mapping leaves empty for as long as it is held, as
+  // xdotool does; 0 when there is no symbol or no empty keycode.
+  KeyCode Borrow(int virtualKey) {
+    const KeyInfo* key = FindKey(virtualKey);
+    if (key == nullptr || key->keysyms[0] == NoSymbol) {
+      return 0;
+    }
+    for (int keycode = mapping_.maxKeycode; keycode >= mapping_.minKeycode; --keycode) {
+      const bool taken = std::any_of(borrowed_.begin(), borrowed_.end(),
+                                     [&](const auto& entry) { return entry.second == keycode; });
+      if (!taken && mapping_.IsEmpty(keycode)) {
+        KeySym keysym = key->keysyms[0];
+        XChangeKeyboardMapping(display_, keycode, 1, &keysym, 1);
+        // The game must have the new symbol before the key event: the server
+        // tells every client of the change ahead of the key, in order.
+        XSync(display_, False);
+        borrowed_[virtualKey] = static_cast<KeyCode>(keycode);
+        return static_cast<KeyCode>(keycode);
+      }
+    }
+    return 0;
+  }
+
+  void Unbind(KeyCode keycode) {
+    KeySym none = NoSymbol;
+    XChangeKeyboardMapping(display_, keycode, 1, &none, 1);
+    XFlush(display_);
   }
 
   Display* display_;
   bool hasXTest_ = false;
+  bool hasXkb_ = false;
+  int xkbEventBase_ = 0;
   bool followsKeyEvents_ = false;
   std::function<void()> changed_;
   std::unique_ptr<QSocketNotifier> notifier_;
   int xinputOpcode_ = 0;
+  KeyboardMapping mapping_;
+  int mappingsRead_ = 0;
   // The display's keycodes of each key in kKeys, 0 where the layout has none.
   std::array<std::array<KeyCode, 2>, kKeys.size()> keycodes_{};
+  // Keys sent down and not yet up, by virtual key: the keycode the press went to.
+  std::map<int, KeyCode> sentDown_;
+  // Empty keycodes lent to a held key's symbol, by virtual key.
+  std::map<int, KeyCode> borrowed_;
   // Bit k of the 32 bytes: keycode k is down (XQueryKeymap's layout).
   std::array<char, 32> keymap_{};
 };
@@ -345,6 +556,14 @@ LinuxKeyboard::~LinuxKeyboard() = default;
 
 bool LinuxKeyboard::canSend() const {
   return display_ != nullptr && display_->canSend();
+}
+
+bool LinuxKeyboard::usesXkb() const {
+  return display_ && display_->usesXkb();
+}
+
+int LinuxKeyboard::mappingReads() const {
+  return display_ ? display_->mappingsRead() : 0;
 }
 
 LinuxKeyboard::StateSource LinuxKeyboard::stateSource() const {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <memory>
@@ -19,9 +20,14 @@ namespace vellmora {
 // key changes are not told. Key events go out through the XTest extension.
 //
 // Each Windows virtual key maps to X keysyms and those to the display's
-// keycodes, looked up once when the connection opens (a keyboard layout
-// changed later is not followed). Characters and scan codes are what Windows
-// reports for a US keyboard and need no display.
+// keycodes. The table follows the keyboard mapping: it is built when the
+// connection opens and again on each mapping notice (xmodmap, a layout switch,
+// XWayland taking over the keymap of the keyboard that types), never polled.
+// Key state is kept by keycode and read through the table as it is then; a key
+// is sent on the keycode the current mapping gives it, and a key the mapping
+// lacks borrows an empty keycode while it is held. X errors of the keyboard's
+// own requests are caught, never fatal. Characters and scan codes are what
+// Windows reports for a US keyboard and need no display.
 //
 // The object opens an X connection of its own and keeps it; every call must
 // come from one thread (the window's thread). Without a display every key
@@ -47,6 +53,12 @@ class LinuxKeyboard final : public Keyboard {
   bool canSend() const;
   // Where the key state actually comes from.
   StateSource stateSource() const;
+  // Whether the mapping comes from the XKB extension (its notices and its
+  // keymap); without it, from the core protocol's.
+  bool usesXkb() const;
+  // How often the keyboard mapping has been read from the server: once at the
+  // start and once per batch of mapping notices.
+  int mappingReads() const;
 
   bool IsKeyDown(int virtualKey) override;
   KeyStates ReadKeyStates() override;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // How Vellmora lays out the current map: the outdoor and indoor map object records, the

@@ -1,4 +1,5 @@
-#include "party/PartyMessages.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/Messages.h"
 
 #include <QMessageBox>
 
