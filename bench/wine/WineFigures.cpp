@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The modifier's figures against the stand-in under Wine (docs/PERFORMANCE.md, "Under Wine"):
 //   1. the time from the Wine program's window appearing to the status "VellmoraV1.2版运行中",
 //      over several starts;

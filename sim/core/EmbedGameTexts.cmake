@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Turns game texts into C++ byte strings at build time, so that the game core needs neither
 # Qt nor iconv at run time (the Windows build has neither).
 #   cmake -DMODE=texts -DINPUT=list.txt -DOUTPUT=header.h -P EmbedGameTexts.cmake

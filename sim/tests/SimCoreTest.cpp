@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game core without a host: its texts, encoded in GBK when it was built, are the bytes
 // Qt's GBK encoder gives for the same texts (the Linux stand-in wrote those before the core
 // had to build without Qt); and a GBK text is searched character by character.

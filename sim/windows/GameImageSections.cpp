@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One small input section for each of the game's data sections in game-image.ld, so that each
 // output section gets the kind it needs: "d" initialised (its bytes are in the file and Wine
 // maps them from it), "b" zero-filled (no bytes in the file: anonymous memory). All writable.

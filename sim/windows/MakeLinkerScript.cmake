@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The linker's own default script for Windows programs, with the game's data sections
 # (game-image.ld) put first and the program's code moved above them.
 #   cmake -DLINKER=ld -DGAME_SECTIONS=game-image.ld -DOUTPUT=image.ld -P MakeLinkerScript.cmake

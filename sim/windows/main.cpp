@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vellmora-sim.exe: the stand-in for Vellmora QRX7A v1.2 as a Windows program, run by Wine as
 // the game is. The game core lays out the game's memory at the game's addresses in the shape
 // Wine gives a loaded image; this host adds the Win32 window, the clock and the options.

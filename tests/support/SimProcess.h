@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Starts vellmora-sim, the stand-in for the game, for end-to-end tests and waits until its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The modifier against vellmora-sim.exe, the stand-in as a Windows program run by Wine as
 // players run the game: one test per feature area, the modifier started first, its effects
 // read back through /proc/PID/mem by the test's own reader at the game's addresses, keys

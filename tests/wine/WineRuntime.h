@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Which Wine runs the Windows stand-in here, and how the tests start it: the 32-bit program

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Wine tests' prefix, one for the whole run (a ctest fixture):
 #   wine-prefix.sh make PREFIX   makes it anew with Wine's own wineboot (64-bit, as players have)
 #   wine-prefix.sh end PREFIX    ends its Wine server and the helpers that outlive the games
