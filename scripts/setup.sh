@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what the project needs on Debian 12 (when missing) and builds it into build/.
 # Sourced by run.sh, test.sh and package.sh.
 set -euo pipefail
