@@ -27,4 +27,13 @@ void SendKey(Keyboard& keyboard, int virtualKey, int mode, std::optional<bool> e
   }
 }
 
+void LiftHeldModifiers(Keyboard& keyboard) {
+  for (int modifier : {VirtualKey::LeftAlt, VirtualKey::RightAlt, VirtualKey::LeftCtrl,
+                       VirtualKey::RightCtrl, VirtualKey::LeftShift, VirtualKey::RightShift}) {
+    if (keyboard.IsKeyDown(modifier)) {
+      SendKey(keyboard, modifier, SendKeyMode::UpOnly);
+    }
+  }
+}
+
 }  // namespace vellmora

@@ -22,4 +22,10 @@ inline constexpr int DefaultPauseMs = 50;
 void SendKey(Keyboard& keyboard, int virtualKey, int mode = 0,
              std::optional<bool> extended = std::nullopt);
 
+// Lets go of the Alt, Ctrl and Shift keys the player still holds (the Alt of the hotkey that
+// ran a walk), so that a key sent next reaches the game alone: under Wine, Space with Alt
+// held is Alt+Space, which opens the window's system menu instead of reaching the game. They
+// are not pressed again afterwards: a press sent after the player let go would stay down.
+void LiftHeldModifiers(Keyboard& keyboard);
+
 }  // namespace vellmora

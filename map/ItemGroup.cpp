@@ -152,6 +152,7 @@ void ItemGroup::WalkToNextItem(Side side) {
       // The presses keep the window going: it may close before they are done, and a walk
       // clicked meanwhile has found a later record, which the leader then stands on.
       const QPointer<ItemGroup> self(this);
+      tools_.LiftHeldModifiers();
       tools_.TapSpace();
       tools_.TapSpace();
       if (!self || currentItemAddr_ != record) {

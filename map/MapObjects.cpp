@@ -69,6 +69,12 @@ bool MapTools::IsGameInFront() const {
              context_.session.TargetPid;
 }
 
+void MapTools::LiftHeldModifiers() const {
+  if (Keyboard* keyboard = context_.platform.keyboard.get()) {
+    vellmora::LiftHeldModifiers(*keyboard);
+  }
+}
+
 void MapTools::TapSpace() const {
   if (Keyboard* keyboard = context_.platform.keyboard.get()) {
     SendKey(*keyboard, VirtualKey::Space, kSpacePauseMs);

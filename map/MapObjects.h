@@ -99,6 +99,8 @@ class MapTools {
   // Whether the window in front belongs to the attached game (keys sent now reach it).
   bool IsGameInFront() const;
   // A press of the game's Space key: down, 5 ms, up, 5 ms (the pauses keep the window going).
+  // The Alt, Ctrl and Shift the player holds let go, before keys go to the game.
+  void LiftHeldModifiers() const;
   void TapSpace() const;
   // Space down only, then up only, without pauses.
   void DownUpSpace() const;

@@ -281,6 +281,23 @@ class MapPagesTest : public QObject {
     QCOMPARE(h.Peek<float>(kLeaderPos + 8), 10.0f);
   }
 
+  // The walk run by Alt+Q: the Alt still held is let go before Space goes out, so the game
+  // gets Space alone (under Wine, Alt+Space opens the window's menu instead).
+  void theHotkeysAltIsLetGoBeforeSpace() {
+    Harness h;
+    h.Object(Outdoor(9), 26);
+    h.Check("选择框4", true);
+    h.Check("选择框5", true);
+    h.fakes.keyboard->Hold(VirtualKey::LeftAlt);
+    h.Click("超级按钮1");
+    const auto& sent = h.fakes.keyboard->sentEvents();
+    QVERIFY(sent.size() >= 5);
+    QCOMPARE(sent[0].virtualKey, VirtualKey::LeftAlt);
+    QCOMPARE(sent[0].down, false);
+    QCOMPARE(sent[1].virtualKey, VirtualKey::Space);
+    QCOMPARE(h.SpaceEvents(), 4);
+  }
+
   // A walk clicked while the save dialogue is being opened goes its way; the record lent to
   // the dialogue gets its words back.
   void aWalkDuringTheSaveDialogueWait() {

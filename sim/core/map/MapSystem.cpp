@@ -216,6 +216,12 @@ bool MapSystem::SaveDialogueOpen() const {
 }
 
 void MapSystem::Advance(double seconds, bool inBattle) {
+  if (actionDue_ >= 0) {
+    actionDue_ -= seconds;
+    if (actionDue_ < 0) {
+      ActOnObjectUnderLeader();
+    }
+  }
   if (inBattle || memory_->Read<std::uint32_t>(address::kMapMode) != kMazeMode) {
     return;
   }
@@ -284,16 +290,22 @@ bool MapSystem::HandleKey(GameKey key) {
   if (key != GameKey::kAction) {
     return false;
   }
-  // Opens the chest or picks up the item the leader stands on; what is taken stays taken.
+  if (actionDue_ < 0) {
+    actionDue_ = kActionDelaySeconds;
+  }
+  return true;
+}
+
+void MapSystem::ActOnObjectUnderLeader() {
+  // What is taken stays taken.
   const GameAddress under = ObjectUnderLeader();
   if (under == 0) {
-    return false;
+    return;
   }
   const std::uint8_t kind = memory_->Read<std::uint8_t>(under + kKind);
   if (kind == kind::kLooseItem || kind == kind::kBigChest || kind == kind::kSmallChest) {
     memory_->Write<std::uint16_t>(under + kState, 1);
   }
-  return true;
 }
 
 std::vector<std::string> MapSystem::KeyHelp() const {

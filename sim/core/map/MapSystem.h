@@ -14,7 +14,9 @@ namespace vellmora::sim {
 // system puts the map layer word, the map mode and the manual-save flag beside it.
 //
 // It reacts as the game does where a player would look: Space opens the chest or picks up
-// the item the leader stands on, and what is taken or opened stays so; a triggered save
+// the item the leader stands on, and what is taken or opened stays so. Like the game, which
+// reads its keys once a frame and acts a few frames later, it acts on Space a moment after
+// the key, where the leader stands then; a triggered save
 // point opens the save dialogue; in a maze, cleared monsters come back one by one. The M
 // key switches between the maze and a town (no monsters).
 class MapSystem final : public GameSystem {
@@ -27,6 +29,8 @@ class MapSystem final : public GameSystem {
 
   // Seconds until the next cleared monster of a maze comes back.
   static constexpr double kRespawnSeconds = 5.0;
+  // Seconds from Space to the chest opening or the item taken.
+  static constexpr double kActionDelaySeconds = 0.1;
 
  private:
   void LayOutOutdoor();
@@ -36,9 +40,12 @@ class MapSystem final : public GameSystem {
   // The outdoor object under the leader's feet, or 0.
   GameAddress ObjectUnderLeader() const;
   bool SaveDialogueOpen() const;
+  // Opens the chest or takes the item under the leader's feet.
+  void ActOnObjectUnderLeader();
 
   GameMemory* memory_ = nullptr;
   double respawnDue_ = kRespawnSeconds;
+  double actionDue_ = -1;  // seconds until a pending Space acts; negative: none pending
 };
 
 }  // namespace vellmora::sim
