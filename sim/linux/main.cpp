@@ -53,6 +53,9 @@ std::optional<SimOptions> ParseOptions(int argc, char** argv,
       QStringLiteral("Stand-in for Vellmora QRX7A v1.2: the game's memory at its fixed "
                      "addresses, a living clock and battle mode, and the game's window."));
   const QCommandLineOption help_option = parser.addHelpOption();
+  const QCommandLineOption version_option({QStringLiteral("v"), QStringLiteral("version")},
+                                          QStringLiteral("Displays version information."));
+  parser.addOption(version_option);
   const QCommandLineOption version_text_option(
       QStringLiteral("version-text"),
       QStringLiteral("Version text the game shows instead of %1.")
@@ -90,8 +93,14 @@ std::optional<SimOptions> ParseOptions(int argc, char** argv,
     exit_code = 0;
     return std::nullopt;
   }
+  if (parser.isSet(version_option)) {
+    // The program's own name: the window class it takes on is the game's.
+    std::printf("vellmora-sim %s\n", VELLMORA_VERSION);
+    exit_code = 0;
+    return std::nullopt;
+  }
   if (!parser.positionalArguments().isEmpty()) {
-    std::fprintf(stderr, "vellmora-sim: unexpected argument %s\n",
+    std::fprintf(stderr, "vellmora-sim: unexpected argument '%s'\n",
                  qPrintable(parser.positionalArguments().constFirst()));
     exit_code = kExitBadOptions;
     return std::nullopt;

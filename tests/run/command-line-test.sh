@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The modifier's command line: --help and --version answer without a display and exit (with
-# Qt's X11 backend and no DISPLAY, opening the window would abort the program), a wrong
-# argument is refused, and the manual page lists exactly the options --help lists.
+# A program's command line (the modifier's, the stand-in's): --help and --version answer
+# without a display and exit (with Qt's X11 backend and no DISPLAY, opening the window would
+# abort the program), a wrong argument is refused, and the manual page lists exactly the
+# options --help lists.
 # Usage: command-line-test.sh PROGRAM MANUAL_PAGE VERSION
 set -uo pipefail
 program="$1"
 manual_page="$2"
 version="$3"
+name="$(basename "$program")"
 
 failures=0
 fail() {
@@ -26,11 +28,11 @@ run() {
 
 # arguments | exit status | first line of standard output | text standard error holds
 cases=(
-  "--help|0|Usage: vellmora-modifier [options]|"
-  "-h|0|Usage: vellmora-modifier [options]|"
-  "--version|0|vellmora-modifier $version|"
-  "-v|0|vellmora-modifier $version|"
-  "--version --help|0|Usage: vellmora-modifier [options]|"
+  "--help|0|Usage: $name [options]|"
+  "-h|0|Usage: $name [options]|"
+  "--version|0|$name $version|"
+  "-v|0|$name $version|"
+  "--version --help|0|Usage: $name [options]|"
   "--no-such-option|1||Unknown option 'no-such-option'"
   "stray|1||unexpected argument 'stray'"
 )
