@@ -141,7 +141,9 @@ for program in /usr/bin/vellmora-modifier /usr/bin/vellmora-game-standin; do
   needed="$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')"
   loaded="$(ldd "$program")"
   for library in $needed; do
-    path="$(awk -v name="$library" '$1 == name { print $3 }' <<<"$loaded")"
+    # "libX.so.1 => /usr/lib/.../libX.so.1 (0x...)", and the loader as "/lib64/ld-linux... (0x...)".
+    path="$(awk -v name="$library" '$1 == name { print $3 } $1 ~ ("/" name "$") { print $1 }' \
+      <<<"$loaded")"
     libraries+=("$program:$library")
     library_paths+=("$path")
   done
@@ -161,6 +163,7 @@ while IFS= read -r line; do
 done < <(dpkg-query -S "${questions[@]}" 2>/dev/null || true)
 owner_of() {
   local path="$1" candidate
+  [[ -n "$path" ]] || return 0
   for candidate in "$path" "/usr$path" "${path#/usr}"; do
     if [[ -n "${owner_by_path[$candidate]:-}" ]]; then
       echo "${owner_by_path[$candidate]}"
