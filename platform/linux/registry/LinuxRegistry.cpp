@@ -3,8 +3,6 @@
 
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 
 #include "platform/linux/registry/RegistryFile.h"
 #include "platform/linux/registry/WinePrefix.h"
@@ -13,19 +11,6 @@
 namespace vellmora {
 
 namespace {
-
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    return std::nullopt;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) {
-    return std::nullopt;
-  }
-  return text.str();
-}
 
 // A 32-bit program's view of HKLM\Software in a 64-bit prefix.
 std::string GameView(const RegistryFile& hive, const std::string& keyPath) {
@@ -89,7 +74,7 @@ bool LinuxRegistry::Change(const RegistryHive& hive, const std::string& keyPath,
     return false;
   }
   const std::string hivePath = hive.folder + "/system.reg";
-  const std::optional<std::string> text = ReadWholeFile(hivePath);
+  const std::optional<std::string> text = wine::ReadWholeFile(hivePath);
   if (!text) {
     return false;
   }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <system_error>
 
 #include "platform/linux/UniqueFd.h"
@@ -17,6 +18,19 @@
 namespace vellmora::wine {
 
 namespace fs = std::filesystem;
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    return std::nullopt;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) {
+    return std::nullopt;
+  }
+  return text.str();
+}
 
 std::string ChoosePrefix(const std::optional<std::string>& processPrefix, const char* ownPrefix,
                          const char* home) {

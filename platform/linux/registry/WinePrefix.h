@@ -16,6 +16,9 @@ namespace vellmora::wine {
 std::string ChoosePrefix(const std::optional<std::string>& processPrefix, const char* ownPrefix,
                          const char* home);
 
+// The whole content of a file; nothing when it cannot be read.
+std::optional<std::string> ReadWholeFile(const std::string& path);
+
 // The value of `name` in a NUL-separated environment block (/proc/P/environ).
 std::optional<std::string> EnvironmentValue(std::string_view environ, std::string_view name);
 

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -15,19 +14,6 @@
 namespace vellmora::wine {
 
 namespace {
-
-std::optional<std::string> ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    return std::nullopt;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) {
-    return std::nullopt;
-  }
-  return text.str();
-}
 
 std::string ProcPath(const std::string& procDir, int32_t pid, const char* file) {
   return procDir + "/" + std::to_string(pid) + "/" + file;
@@ -56,7 +42,7 @@ std::string HomeOfUser(uid_t uid) {
 // Whether the process still runs: its folder is there and it is no zombie. Its state is the
 // field after the command name in "stat", which ends at the last ')'.
 bool Lives(const std::string& procDir, int32_t pid) {
-  const std::optional<std::string> stat = ReadWhole(ProcPath(procDir, pid, "stat"));
+  const std::optional<std::string> stat = ReadWholeFile(ProcPath(procDir, pid, "stat"));
   if (!stat) {
     return false;
   }
@@ -134,7 +120,7 @@ std::string Join(std::string_view folder, std::string_view rest) {
 }  // namespace
 
 std::optional<std::string> PrefixNamedBy(const std::string& procDir, int32_t pid) {
-  const std::optional<std::string> environ = ReadWhole(ProcPath(procDir, pid, "environ"));
+  const std::optional<std::string> environ = ReadWholeFile(ProcPath(procDir, pid, "environ"));
   if (!environ) {
     return std::nullopt;
   }
@@ -207,8 +193,8 @@ std::optional<std::string> HostPath(const std::string& procDir, int32_t pid,
     return std::nullopt;
   }
   std::vector<std::string> candidates{path};
-  const auto theirMounts = ReadWhole(ProcPath(procDir, pid, "mountinfo"));
-  const auto ourMounts = ReadWhole(procDir + "/self/mountinfo");
+  const auto theirMounts = ReadWholeFile(ProcPath(procDir, pid, "mountinfo"));
+  const auto ourMounts = ReadWholeFile(procDir + "/self/mountinfo");
   if (theirMounts && ourMounts) {
     if (auto translated = TranslateThroughMounts(*theirMounts, *ourMounts, path)) {
       candidates.push_back(std::move(*translated));
@@ -240,7 +226,7 @@ ServerSearch FindServer(const std::string& procDir, const std::string& prefixFol
     }
     const int32_t pid = std::stoi(name);
     // Debian names its servers wineserver32 and wineserver64.
-    const std::optional<std::string> comm = ReadWhole(ProcPath(procDir, pid, "comm"));
+    const std::optional<std::string> comm = ReadWholeFile(ProcPath(procDir, pid, "comm"));
     struct stat owner {};
     if (!comm || !comm->starts_with("wineserver") ||
         stat((procDir + "/" + name).c_str(), &owner) != 0 || owner.st_uid != prefix.st_uid) {
