@@ -136,49 +136,43 @@ void ItemCountsGroup::ShowCountInCaptions(const QString& count) {
   everyItem_->setText(QStringLiteral("全部物品＝") + count);
 }
 
-void ItemCountsGroup::ApplyCountToRow(int row, int32_t count) {
-  const int entry = grid_->EntryOfRow(row);
-  if (entry < 0) {
+void ItemCountsGroup::ApplyCountToRows(int firstRow, int lastRow, int32_t count) {
+  const int32_t pid = context_.session.TargetPid;
+  const GridMode mode = grid_->mode();
+  const bool inventoryShown = mode == GridMode::InventoryCounts || mode == GridMode::InventoryAdd;
+  if (!inventoryShown && mode != GridMode::LevelExperience) {
     return;
   }
-  const int32_t pid = context_.session.TargetPid;
-  switch (grid_->mode()) {
-    case GridMode::LevelExperience:
-      // The buttons keep the second level table; the grid's own edits the shown one.
-      context_.memory.WriteInt32(pid, LevelTable2Addr(context_) + 4 * static_cast<uint32_t>(entry),
-                                 count);
-      break;
-    case GridMode::InventoryCounts:
-    case GridMode::InventoryAdd: {
-      // Only entries the game holds now: a save loaded since the grid was filled may have
-      // given the game a shorter inventory, and a row past its end is no entry.
-      const GameArray inventory = Inventory(context_);
-      if (entry >= inventory.Count()) {
-        return;
-      }
-      inventory.WriteWord(entry, kInventoryCountWord, count);
-      break;
+  const GameArray inventory = Inventory(context_);
+  // Only entries the game holds now, counted once: a save loaded since the grid was filled
+  // may have given the game a shorter inventory, and a row past its end is no entry.
+  const int held = inventoryShown ? inventory.Count() : 0;
+  const uint32_t levelTable = inventoryShown ? 0 : LevelTable2Addr(context_);
+  for (int row = firstRow; row <= lastRow; ++row) {
+    const int entry = grid_->EntryOfRow(row);
+    if (entry < 0 || (inventoryShown && entry >= held)) {
+      continue;
     }
-    case GridMode::None:
-    case GridMode::Compendium:
-      return;
+    if (inventoryShown) {
+      inventory.WriteWord(entry, kInventoryCountWord, count);
+    } else {
+      // The buttons keep the second level table; the grid's own edits the shown one.
+      context_.memory.WriteInt32(pid, levelTable + 4 * static_cast<uint32_t>(entry), count);
+    }
+    grid_->SetCell(row, ItemGrid::kValueColumn, QString::number(count));
   }
-  grid_->SetCell(row, ItemGrid::kValueColumn, QString::number(count));
 }
 
 void ItemCountsGroup::ApplyCountToCursorRow() {
   if (context_.session.TargetPid > 0 && grid_->CursorRow() >= 1) {
-    ApplyCountToRow(grid_->CursorRow(), Count());
+    ApplyCountToRows(grid_->CursorRow(), grid_->CursorRow(), Count());
   }
   context_.sounds.PlayOnSound();
 }
 
 void ItemCountsGroup::ApplyCountToEveryRow() {
   if (context_.session.TargetPid > 0) {
-    const int32_t count = Count();
-    for (int row = 1; row < grid_->GridRowCount(); ++row) {
-      ApplyCountToRow(row, count);
-    }
+    ApplyCountToRows(1, grid_->GridRowCount() - 1, Count());
   }
   context_.sounds.PlayOnSound();
 }

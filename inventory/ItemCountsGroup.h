@@ -35,8 +35,8 @@ class ItemCountsGroup final : public QGroupBox {
   void AddEveryItem(bool alsoHeldItems);
   void OpenWholeCompendium();   // 降妖谱全开
   void CloseWholeCompendium();  // 降妖谱全关
-  // Writes N to what data row `row` stands for, and shows it there.
-  void ApplyCountToRow(int row, int32_t count);
+  // Writes N to what data rows `firstRow` to `lastRow` stand for, and shows it there.
+  void ApplyCountToRows(int firstRow, int lastRow, int32_t count);
   int32_t Count() const;
   QTreeWidget* List() const;
 

@@ -106,13 +106,12 @@ TransferResult FakeProcessMemory::Write(int32_t pid, uint32_t address,
   if (process->denied) {
     return TransferResult::Failure(EPERM);
   }
-  const bool writable = ForEachPiece(
-      *process, address, in.size(), [](const Region& region) { return region.writable; },
-      [](const Region&, size_t, size_t, size_t) {});
-  if (!writable) {
-    return TransferResult::Failure(EFAULT);
-  }
-  return Poke(pid, address, in) ? TransferResult::Success() : TransferResult::Failure(EFAULT);
+  const bool written = ForEachPiece(
+      processes_.at(pid), address, in.size(), [](const Region& region) { return region.writable; },
+      [&](Region& region, size_t offset, size_t done, size_t length) {
+        std::memcpy(region.bytes.data() + offset, in.data() + done, length);
+      });
+  return written ? TransferResult::Success() : TransferResult::Failure(EFAULT);
 }
 
 std::optional<uint64_t> FakeProcessMemory::RegionEnd(int32_t pid, uint32_t address) {

@@ -50,5 +50,7 @@ class GameSystem {
 
 // Every system of the game, in the order they are laid out and advanced.
 std::vector<std::unique_ptr<GameSystem>> CreateGameSystems();
+// The command-line switches the systems offer, in their order.
+std::vector<SimSwitch> SwitchesOf(const std::vector<std::unique_ptr<GameSystem>>& systems);
 
 }  // namespace vellmora::sim

@@ -21,4 +21,14 @@ std::vector<std::unique_ptr<GameSystem>> CreateGameSystems() {
   return systems;
 }
 
+std::vector<SimSwitch> SwitchesOf(const std::vector<std::unique_ptr<GameSystem>>& systems) {
+  std::vector<SimSwitch> switches;
+  for (const auto& system : systems) {
+    for (SimSwitch& option : system->Switches()) {
+      switches.push_back(std::move(option));
+    }
+  }
+  return switches;
+}
+
 }  // namespace vellmora::sim

@@ -149,12 +149,7 @@ int main(int argc, char** argv) {
   // The game's systems offer their own switches before the command line is read.
   std::vector<std::unique_ptr<vellmora::sim::GameSystem>> systems =
       vellmora::sim::CreateGameSystems();
-  std::vector<vellmora::sim::SimSwitch> switches;
-  for (const auto& system : systems) {
-    for (vellmora::sim::SimSwitch& option : system->Switches()) {
-      switches.push_back(std::move(option));
-    }
-  }
+  const std::vector<vellmora::sim::SimSwitch> switches = vellmora::sim::SwitchesOf(systems);
   int exit_code = 0;
   const std::optional<SimOptions> options = ParseOptions(argc, argv, switches, exit_code);
   if (!options) {

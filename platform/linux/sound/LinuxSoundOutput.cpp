@@ -24,9 +24,8 @@ struct LinuxSoundOutput::Shared {
 
   std::mutex mutex;
   std::condition_variable idle;
-  int playing = 0;  // playback threads not yet finished
   uint64_t nextSerial = 0;
-  std::set<uint64_t> running;  // the serials of those threads
+  std::set<uint64_t> running;  // the serials of the playback threads not yet finished
   Counts counts;
   // The clips being heard, oldest first. A replaced clip leaves the list at once and its
   // thread ends soon after.
@@ -36,7 +35,6 @@ struct LinuxSoundOutput::Shared {
   void Finished(const Clip& clip) {
     Forget(clip);
     running.erase(clip.serial);
-    --playing;
     idle.notify_all();
   }
   // Stops every clip asked for before `clip` and waits (bounded) until their threads have
@@ -154,7 +152,6 @@ void LinuxSoundOutput::Play(std::span<const std::byte> waveFile) {
     clip.serial = shared_->nextSerial++;
     shared_->sounding.push_back(clip);
     shared_->running.insert(clip.serial);
-    ++shared_->playing;
     ++shared_->counts.started;
     shared_->counts.mostAtOnce =
         std::max(shared_->counts.mostAtOnce, static_cast<int>(shared_->sounding.size()));
@@ -189,7 +186,7 @@ void LinuxSoundOutput::Play(std::span<const std::byte> waveFile) {
 
 void LinuxSoundOutput::WaitUntilIdle() {
   std::unique_lock lock(shared_->mutex);
-  shared_->idle.wait(lock, [this] { return shared_->playing == 0; });
+  shared_->idle.wait(lock, [this] { return shared_->running.empty(); });
 }
 
 LinuxSoundOutput::Counts LinuxSoundOutput::counts() const {
