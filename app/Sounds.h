@@ -14,6 +14,8 @@ class Sounds {
 
   void PlayOnSound();
   void PlayOffSound();
+  // OnSound for a switch turned on, OffSound for one turned off.
+  void PlaySwitchSound(bool on) { on ? PlayOnSound() : PlayOffSound(); }
 
  private:
   SoundOutput* output_;

@@ -17,8 +17,7 @@ void AddressTable::Resolve(const TargetMemory& memory, int32_t pid) {
   ItemParamTableAddr = HexToInt("9D8ED0");
   ComboParamTableAddr = HexToInt("A3CED0");
   BattleAddr = HexToInt("C01CE8");
-  LeaderSlotAddr =
-      static_cast<uint32_t>(memory.ReadInt32(pid, BattleAddr - HexToInt("c"))) + HexToInt("17c");
+  LeaderSlotAddr = memory.ReadPointer(pid, BattleAddr - HexToInt("c")) + HexToInt("17c");
   PlayTimeAddr = BattleAddr + HexToInt("28");
   BeadUseAddr = HexToInt("C01E11");
   PartyAddr = HexToInt("C0F160");

@@ -49,6 +49,10 @@ int32_t TargetMemory::ReadInt32(int32_t pid, uint32_t address) const {
   return ReadValue(pid, address, &value) ? value : kFailedInt;
 }
 
+uint32_t TargetMemory::ReadPointer(int32_t pid, uint32_t address) const {
+  return static_cast<uint32_t>(ReadInt32(pid, address));
+}
+
 int16_t TargetMemory::ReadInt16(int32_t pid, uint32_t address) const {
   int16_t value = 0;
   return ReadValue(pid, address, &value) ? value : static_cast<int16_t>(kFailedInt);

@@ -33,6 +33,10 @@ class TargetMemory {
   uint8_t ReadByte(int32_t pid, uint32_t address) const;
   float ReadFloat(int32_t pid, uint32_t address) const;
   double ReadDouble(int32_t pid, uint32_t address) const;
+  // The 32-bit pointer stored at `address`. A failed read gives 0xFFFFFFFF: the offsets added
+  // to it wrap to low addresses the game never maps, so the reads and writes that follow a
+  // broken chain fail harmlessly.
+  uint32_t ReadPointer(int32_t pid, uint32_t address) const;
   // `out.size()` bytes from `address` in one transfer; false (and `out` unspecified) when
   // they cannot all be read.
   bool ReadBytes(int32_t pid, uint32_t address, std::span<std::byte> out) const;

@@ -8,11 +8,11 @@
 namespace vellmora {
 
 uint32_t GameArray::Begin() const {
-  return static_cast<uint32_t>(memory_.ReadInt32(pid_, layout_.pointerPair));
+  return memory_.ReadPointer(pid_, layout_.pointerPair);
 }
 
 uint32_t GameArray::End() const {
-  return static_cast<uint32_t>(memory_.ReadInt32(pid_, layout_.pointerPair + 4));
+  return memory_.ReadPointer(pid_, layout_.pointerPair + 4);
 }
 
 int GameArray::Count() const {

@@ -16,9 +16,8 @@ constexpr uint32_t kLevelTable2Offset = 0x4ED0;
 
 uint32_t LevelData(const AppContext& context) {
   const int32_t pid = context.session.TargetPid;
-  const auto battle =
-      static_cast<uint32_t>(context.memory.ReadInt32(pid, context.session.addresses.BattleAddr));
-  return static_cast<uint32_t>(context.memory.ReadInt32(pid, battle + kLevelDataPointer));
+  const auto battle = context.memory.ReadPointer(pid, context.session.addresses.BattleAddr);
+  return context.memory.ReadPointer(pid, battle + kLevelDataPointer);
 }
 
 }  // namespace

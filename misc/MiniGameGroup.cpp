@@ -10,6 +10,7 @@
 #include "app/NumberEdit.h"
 #include "app/NumberEntry.h"
 #include "core/FormTimer.h"
+#include "misc/GameObjects.h"
 #include "misc/MiscLayout.h"
 
 namespace vellmora {
@@ -35,7 +36,7 @@ constexpr MiniGameValue kValues[MiniGameGroup::kValueCount] = {
 }  // namespace
 
 MiniGameGroup::MiniGameGroup(AppContext& context, QWidget* parent)
-    : QGroupBox(parent), context_(context), game_(context) {
+    : QGroupBox(parent), context_(context) {
   createWidgets();
   connectWidgets();
 }
@@ -62,32 +63,37 @@ void MiniGameGroup::connectWidgets() {
   for (int i = 0; i < kValueCount; ++i) {
     ConnectLock(*locks_[i], *timers_[i], context_.sounds);
     connect(timers_[i], &FormTimer::ticked, this, [this, i] { HoldValue(i); });
-    connect(values_[i], &NumberEdit::entered, this, [this, i](const QString&, qint64 number) {
-      game_.WriteInt(game_.Interface() + kValues[i].offset, number);
-    });
+    connect(values_[i], &NumberEdit::entered, this,
+            [this, i](const QString&, qint64 number) { WriteValue(i, number); });
   }
   connect(noEncounters_, &QPushButton::clicked, this, &MiniGameGroup::AvoidEncounters);
 }
 
+void MiniGameGroup::WriteValue(int value, int64_t number) {
+  context_.memory.WriteInt32(context_.session.TargetPid,
+                             misc::InterfaceObject(context_) + kValues[value].offset, number);
+}
+
 void MiniGameGroup::HoldValue(int value) {
   const MiniGameValue& held = kValues[value];
-  const int64_t number =
-      held.holdsBoxNumber ? EnteredInteger(values_[value]->text()) : held.heldValue;
-  game_.WriteInt(game_.Interface() + held.offset, number);
+  WriteValue(value, held.holdsBoxNumber ? EnteredInteger(values_[value]->text()) : held.heldValue);
 }
 
 void MiniGameGroup::AvoidEncounters() {
+  const TargetMemory& memory = context_.memory;
+  const int32_t pid = context_.session.TargetPid;
   // One way only: the game has no switch back that this tool knows of.
-  if (game_.pid() <= 0 || game_.InBattle()) {
+  if (pid <= 0 || IsInBattle(memory, context_.session)) {
     return;
   }
-  const uint32_t encounter = game_.BattleBlock() + misc::kEncounterWord;
-  if (game_.Int(encounter) == misc::kNoEncounters) {
+  const uint32_t encounter = misc::BattleBlock(context_) + misc::kEncounterWord;
+  if (memory.ReadInt32(pid, encounter) == misc::kNoEncounters) {
     return;
   }
-  game_.WriteInt(encounter, misc::kNoEncounters);
-  game_.WriteFloat(
-      game_.addresses().RoleConstAddr + misc::kFractionalConst * misc::kRoleConstStride,
+  memory.WriteInt32(pid, encounter, misc::kNoEncounters);
+  memory.WriteFloat(
+      pid,
+      context_.session.addresses.RoleConstAddr + misc::kFractionalConst * misc::kRoleConstStride,
       misc::kNoEncounterTracking);
   noEncounters_->setText(QStringLiteral("不遇敌"));
   context_.sounds.PlayOnSound();

@@ -3,14 +3,14 @@
 
 #include <QGroupBox>
 #include <array>
-
-#include "misc/MiscCommon.h"
+#include <cstdint>
 
 class QCheckBox;
 class QPushButton;
 
 namespace vellmora {
 
+class AppContext;
 class FormTimer;
 class NumberEdit;
 
@@ -29,11 +29,12 @@ class MiniGameGroup final : public QGroupBox {
   void createWidgets();
   void connectWidgets();
 
+  // Value 0-3 of the mini-game, in the interface object.
+  void WriteValue(int value, int64_t number);
   void HoldValue(int value);
   void AvoidEncounters();
 
   AppContext& context_;
-  misc::GameAccess game_;
   std::array<NumberEdit*, kValueCount> values_{};  // 编辑框233-236
   std::array<QCheckBox*, kValueCount> locks_{};    // 选择框121-124
   std::array<FormTimer*, kValueCount> timers_{};   // 时钟47-50

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "app/AppContext.h"
 #include "app/NumberEdit.h"
 #include "app/NumberEntry.h"
 #include "misc/MiscLayout.h"
@@ -17,7 +18,7 @@
 namespace vellmora {
 
 MiscPageGroup::MiscPageGroup(AppContext& context, QWidget* parent)
-    : QGroupBox(parent), context_(context), game_(context) {
+    : QGroupBox(parent), context_(context) {
   createWidgets();
   connectWidgets();
 }
@@ -65,31 +66,35 @@ void MiscPageGroup::connectWidgets() {
 void MiscPageGroup::RefreshTick() {
   switches_->Refresh();
   dialogueLength_->setCursorPosition(dialogueLength_->text().size());
-  if (game_.InBattle()) {
+  if (IsInBattle(context_.memory, context_.session)) {
     wheel_->Refresh();
   }
 }
 
 void MiscPageGroup::ReadDialogue() {
-  const uint32_t text = game_.Pointer(game_.addresses().DialogueAddr);
-  dialogueText_->setPlainText(game_.memory().ReadTextToRegionEnd(game_.pid(), text));
+  const TargetMemory& memory = context_.memory;
+  const int32_t pid = context_.session.TargetPid;
+  const uint32_t dialogue = context_.session.addresses.DialogueAddr;
+  dialogueText_->setPlainText(memory.ReadTextToRegionEnd(pid, memory.ReadPointer(pid, dialogue)));
   dialogueLength_->setText(
-      QString::number(game_.Int(game_.addresses().DialogueAddr + misc::kDialogueLength)));
+      QString::number(memory.ReadInt32(pid, dialogue + misc::kDialogueLength)));
 }
 
 void MiscPageGroup::SaveDialogue() {
+  const TargetMemory& memory = context_.memory;
+  const int32_t pid = context_.session.TargetPid;
+  const uint32_t dialogue = context_.session.addresses.DialogueAddr;
   // Never more than the length the game reported for its text, so the write stays inside
   // the game's buffer whatever the box says.
-  const int64_t reported = game_.Int(game_.addresses().DialogueAddr + misc::kDialogueLength);
+  const int64_t reported = memory.ReadInt32(pid, dialogue + misc::kDialogueLength);
   const int64_t wanted = EnteredInteger(dialogueLength_->text());
   if (reported < 0 || wanted < 0) {
     return;
   }
   QByteArray bytes = GbkCutToBytes(dialogueText_->toPlainText(), std::min(wanted, reported));
   bytes.append('\0');
-  const uint32_t text = game_.Pointer(game_.addresses().DialogueAddr);
-  game_.memory().WriteBytes(game_.pid(), text,
-                            std::as_bytes(std::span(bytes.constData(), bytes.size())));
+  memory.WriteBytes(pid, memory.ReadPointer(pid, dialogue),
+                    std::as_bytes(std::span(bytes.constData(), bytes.size())));
 }
 
 }  // namespace vellmora

@@ -4,13 +4,13 @@
 #include <QGroupBox>
 
 #include "misc/GbkCut.h"
-#include "misc/MiscCommon.h"
 
 class QPlainTextEdit;
 class QPushButton;
 
 namespace vellmora {
 
+class AppContext;
 class NumberEdit;
 class OtherSwitchesGroup;
 class RegistryGroup;
@@ -37,7 +37,6 @@ class MiscPageGroup final : public QGroupBox {
   void SaveDialogue();
 
   AppContext& context_;
-  misc::GameAccess game_;
   SpiritWheelGroup* wheel_ = nullptr;
   OtherSwitchesGroup* switches_ = nullptr;
   RegistryGroup* registry_ = nullptr;

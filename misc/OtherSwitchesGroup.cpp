@@ -8,12 +8,14 @@
 #include <QSlider>
 #include <algorithm>
 
+#include "app/AppContext.h"
 #include "app/FormNames.h"
 #include "app/Lock.h"
 #include "app/NumberEdit.h"
 #include "app/NumberEntry.h"
 #include "core/FieldBatch.h"
 #include "core/FormTimer.h"
+#include "misc/GameObjects.h"
 #include "misc/MiscLayout.h"
 
 namespace vellmora {
@@ -49,7 +51,7 @@ QCheckBox* MakeBox(const char* caption, int number, QWidget* parent) {
 }  // namespace
 
 OtherSwitchesGroup::OtherSwitchesGroup(AppContext& context, QWidget* parent)
-    : QGroupBox(QStringLiteral("其它杂项"), parent), context_(context), game_(context) {
+    : QGroupBox(QStringLiteral("其它杂项"), parent), context_(context) {
   setObjectName(QStringLiteral("分组框40"));
   createWidgets();
   connectWidgets();
@@ -134,19 +136,20 @@ void OtherSwitchesGroup::connectWidgets() {
   const auto byteSwitch = [this](QCheckBox* box, std::function<uint32_t()> address) {
     connect(box, &QCheckBox::clicked, this, [this, box, address] { ToggleByte(box, address()); });
   };
-  byteSwitch(snow_, [this] { return game_.addresses().BattleAddr - misc::kSnowBefore; });
-  byteSwitch(rain_, [this] { return game_.addresses().BattleAddr - misc::kRainBefore; });
-  byteSwitch(revive_, [this] { return game_.addresses().ReviveFlagAddr; });
-  byteSwitch(illusion_, [this] { return game_.addresses().IllusionFlagAddr; });
-  byteSwitch(freeRotation_,
-             [this] { return game_.addresses().RoleConstAddr - misc::kFreeRotationBefore; });
+  byteSwitch(snow_, [this] { return context_.session.addresses.BattleAddr - misc::kSnowBefore; });
+  byteSwitch(rain_, [this] { return context_.session.addresses.BattleAddr - misc::kRainBefore; });
+  byteSwitch(revive_, [this] { return context_.session.addresses.ReviveFlagAddr; });
+  byteSwitch(illusion_, [this] { return context_.session.addresses.IllusionFlagAddr; });
+  byteSwitch(freeRotation_, [this] {
+    return context_.session.addresses.RoleConstAddr - misc::kFreeRotationBefore;
+  });
   for (int k = 0; k < 5; ++k) {
     connect(statuses_[k], &QCheckBox::clicked, this,
             [this, k] { ToggleStatus(statuses_[k], StatusByte(k)); });
   }
   ConnectLock(*statusTimeLock_, *statusTimeTimer_, context_.sounds);
   connect(statusTimeTimer_, &FormTimer::ticked, this,
-          [this] { game_.WriteFloat(ElapsedTime(), 0.0f); });
+          [this] { context_.memory.WriteFloat(context_.session.TargetPid, ElapsedTime(), 0.0f); });
   connect(dialogueSuppressed_, &QCheckBox::clicked, this,
           &OtherSwitchesGroup::ToggleDialogueSuppressed);
   connect(mainMenuIcon_, &QCheckBox::clicked, this, &OtherSwitchesGroup::ToggleMainMenuIcon);
@@ -156,125 +159,152 @@ void OtherSwitchesGroup::connectWidgets() {
 
   for (int i = 0; i < 4; ++i) {
     connect(minimapBoxes_[i], &NumberEdit::entered, this, [this, i](const QString&, qint64 n) {
-      game_.WriteInt(game_.Minimap() + misc::kMinimapPlacement + 4 * static_cast<uint32_t>(i), n);
+      context_.memory.WriteInt32(
+          context_.session.TargetPid,
+          misc::Minimap(context_) + misc::kMinimapPlacement + 4 * static_cast<uint32_t>(i), n);
     });
   }
   for (int i = 0; i < kDialogueLayoutCount; ++i) {
     connect(dialogueLayoutBoxes_[i], &NumberEdit::entered, this,
             [this, i](const QString&, qint64 n) {
-              game_.WriteInt(game_.addresses().DialogueUiAddr + kDialogueLayoutOffsets[i], n);
+              context_.memory.WriteInt32(
+                  context_.session.TargetPid,
+                  context_.session.addresses.DialogueUiAddr + kDialogueLayoutOffsets[i], n);
             });
   }
 }
 
 uint32_t OtherSwitchesGroup::StatusByte(int k) const {
-  return k < 4 ? game_.addresses().PartyAddr + misc::kPartyStatuses + static_cast<uint32_t>(k)
-               : game_.addresses().LeaderIndexAddr - misc::kLureStatusBefore;
+  const AddressTable& addresses = context_.session.addresses;
+  return k < 4 ? addresses.PartyAddr + misc::kPartyStatuses + static_cast<uint32_t>(k)
+               : addresses.LeaderIndexAddr - misc::kLureStatusBefore;
 }
 
 uint32_t OtherSwitchesGroup::ElapsedTime() const {
-  return game_.addresses().LeaderIndexAddr + misc::kStatusElapsed;
+  return context_.session.addresses.LeaderIndexAddr + misc::kStatusElapsed;
 }
 
 uint32_t OtherSwitchesGroup::MusicVolumes() const {
-  return game_.Pointer(game_.Pointer(game_.addresses().MusicVolumeAddr) +
-                       misc::kMusicVolumeObject) +
-         misc::kMusicVolumes;
+  const TargetMemory& memory = context_.memory;
+  const int32_t pid = context_.session.TargetPid;
+  const uint32_t holder = memory.ReadPointer(pid, context_.session.addresses.MusicVolumeAddr);
+  return memory.ReadPointer(pid, holder + misc::kMusicVolumeObject) + misc::kMusicVolumes;
 }
 
 uint32_t OtherSwitchesGroup::SfxVolumes() const {
-  return game_.Pointer(game_.addresses().SfxVolumeAddr) + misc::kSfxVolumes;
+  return context_.memory.ReadPointer(context_.session.TargetPid,
+                                     context_.session.addresses.SfxVolumeAddr) +
+         misc::kSfxVolumes;
 }
 
 void OtherSwitchesGroup::MoveBar(int bar, int position) {
+  const TargetMemory& memory = context_.memory;
+  const int32_t pid = context_.session.TargetPid;
   if (bar < 2) {
-    game_.WriteInt(MusicVolumes() + 4 * static_cast<uint32_t>(bar),
-                   int64_t{position} * misc::kMusicVolumeStep);
+    memory.WriteInt32(pid, MusicVolumes() + 4 * static_cast<uint32_t>(bar),
+                      int64_t{position} * misc::kMusicVolumeStep);
   } else {
-    game_.WriteFloat(SfxVolumes() + 4 * static_cast<uint32_t>(bar - 2),
-                     static_cast<float>(position) * 2.0f / 100.0f);
+    memory.WriteFloat(pid, SfxVolumes() + 4 * static_cast<uint32_t>(bar - 2),
+                      static_cast<float>(position) * 2.0f / 100.0f);
   }
 }
 
+int OtherSwitchesGroup::FlipByte(uint32_t address) {
+  const TargetMemory& memory = context_.memory;
+  const int32_t pid = context_.session.TargetPid;
+  const int now = memory.ReadByte(pid, address) == 0 ? 1 : 0;
+  memory.WriteByte(pid, address, now);
+  return now;
+}
+
 void OtherSwitchesGroup::ToggleByte(QCheckBox* box, uint32_t address) {
-  const int now = game_.Byte(address) == 0 ? 1 : 0;
-  game_.WriteByte(address, now);
+  const int now = FlipByte(address);
   box->setChecked(now == 1);
-  now == 1 ? context_.sounds.PlayOnSound() : context_.sounds.PlayOffSound();
+  context_.sounds.PlaySwitchSound(now == 1);
 }
 
 void OtherSwitchesGroup::ToggleStatus(QCheckBox* box, uint32_t address) {
-  const int now = game_.Byte(address) == 0 ? 1 : 0;
-  game_.WriteByte(address, now);
+  const int now = FlipByte(address);
   box->setChecked(now == 1);
   // A status switched on starts its time afresh; one switched off has run its course.
-  game_.WriteFloat(ElapsedTime(), now == 1 ? 0.0f : misc::kStatusElapsedOff);
+  context_.memory.WriteFloat(context_.session.TargetPid, ElapsedTime(),
+                             now == 1 ? 0.0f : misc::kStatusElapsedOff);
 }
 
 void OtherSwitchesGroup::ToggleDialogueSuppressed() {
-  const uint32_t address = game_.addresses().DialogueUiAddr + misc::kDialogueOn;
-  if (game_.Byte(address) == 1) {
-    game_.WriteByte(address, 0);
+  const TargetMemory& memory = context_.memory;
+  const int32_t pid = context_.session.TargetPid;
+  const uint32_t address = context_.session.addresses.DialogueUiAddr + misc::kDialogueOn;
+  if (memory.ReadByte(pid, address) == 1) {
+    memory.WriteByte(pid, address, 0);
     dialogueSuppressed_->setChecked(true);
     context_.sounds.PlayOnSound();
   } else {
-    game_.WriteByte(address, 1);
+    memory.WriteByte(pid, address, 1);
     dialogueSuppressed_->setChecked(false);
     context_.sounds.PlayOffSound();
   }
 }
 
 void OtherSwitchesGroup::ToggleMainMenuIcon() {
-  const uint32_t address = game_.addresses().MainMenuIconFlagAddr;
-  if (game_.Byte(address) != 0) {
-    game_.WriteByte(address, 0);
+  const TargetMemory& memory = context_.memory;
+  const int32_t pid = context_.session.TargetPid;
+  const uint32_t address = context_.session.addresses.MainMenuIconFlagAddr;
+  if (memory.ReadByte(pid, address) != 0) {
+    memory.WriteByte(pid, address, 0);
     mainMenuIcon_->setChecked(true);
     context_.sounds.PlayOnSound();
   } else {
-    game_.WriteByte(address, 1);
+    memory.WriteByte(pid, address, 1);
     mainMenuIcon_->setChecked(false);
     context_.sounds.PlayOffSound();
   }
 }
 
 void OtherSwitchesGroup::ToggleDialogueBox() {
+  const TargetMemory& memory = context_.memory;
+  const int32_t pid = context_.session.TargetPid;
   // The box keeps the check the click gave it; the sound tells what was written.
-  const uint32_t address = game_.addresses().DialogueUiAddr + misc::kDialogueBoxShown;
-  if (game_.Int(address) == 1) {
-    game_.WriteInt(address, 0);
+  const uint32_t address = context_.session.addresses.DialogueUiAddr + misc::kDialogueBoxShown;
+  if (memory.ReadInt32(pid, address) == 1) {
+    memory.WriteInt32(pid, address, 0);
     context_.sounds.PlayOnSound();
   } else {
-    game_.WriteInt(address, 1);
+    memory.WriteInt32(pid, address, 1);
     context_.sounds.PlayOffSound();
   }
 }
 
 void OtherSwitchesGroup::ToggleMinimapShown() {
-  const uint32_t address = game_.Minimap() + misc::kMinimapShown;
-  const int now = game_.Int(address) == 0 ? 1 : 0;
-  game_.WriteInt(address, now);
+  const TargetMemory& memory = context_.memory;
+  const int32_t pid = context_.session.TargetPid;
+  const uint32_t address = misc::Minimap(context_) + misc::kMinimapShown;
+  const int now = memory.ReadInt32(pid, address) == 0 ? 1 : 0;
+  memory.WriteInt32(pid, address, now);
   minimapShown_->setChecked(now == 1);
-  now == 1 ? context_.sounds.PlayOnSound() : context_.sounds.PlayOffSound();
+  context_.sounds.PlaySwitchSound(now == 1);
 }
 
 void OtherSwitchesGroup::ToggleMinimapWord() {
-  const uint32_t minimap = game_.Minimap();
-  const bool wasOn = game_.Int(minimap + misc::kMinimapSwitchWord) != 0;
-  game_.WriteInt(minimap + misc::kMinimapSwitchWord, wasOn ? 0 : 1);
-  game_.WriteInt(minimap + misc::kMinimapSecondWord, wasOn ? 1 : 0);
+  const TargetMemory& memory = context_.memory;
+  const int32_t pid = context_.session.TargetPid;
+  const uint32_t minimap = misc::Minimap(context_);
+  const bool wasOn = memory.ReadInt32(pid, minimap + misc::kMinimapSwitchWord) != 0;
+  memory.WriteInt32(pid, minimap + misc::kMinimapSwitchWord, wasOn ? 0 : 1);
+  memory.WriteInt32(pid, minimap + misc::kMinimapSecondWord, wasOn ? 1 : 0);
   minimapWord_->setChecked(!wasOn);
-  wasOn ? context_.sounds.PlayOffSound() : context_.sounds.PlayOnSound();
+  context_.sounds.PlaySwitchSound(!wasOn);
 }
 
 void OtherSwitchesGroup::Refresh() {
-  const AddressTable& addresses = game_.addresses();
+  const AddressTable& addresses = context_.session.addresses;
   const uint32_t music = MusicVolumes();
   const uint32_t sfx = SfxVolumes();
-  const uint32_t minimap = game_.Minimap();
+  const uint32_t minimap = misc::Minimap(context_);
   const uint32_t dialogueUi = addresses.DialogueUiAddr;
   // Every field shown, in one transfer: the game's own fields first, those behind pointers
   // last (an object the game has not made costs one transfer more, see FieldBatch).
-  FieldBatch fields(game_.memory(), game_.pid());
+  FieldBatch fields(context_.memory, context_.session.TargetPid);
   for (int k = 0; k < 5; ++k) {
     fields.Add(StatusByte(k), 1);
   }

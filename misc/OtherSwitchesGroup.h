@@ -3,9 +3,8 @@
 
 #include <QGroupBox>
 #include <array>
+#include <cstdint>
 #include <functional>
-
-#include "misc/MiscCommon.h"
 
 class QCheckBox;
 class QGridLayout;
@@ -13,6 +12,7 @@ class QSlider;
 
 namespace vellmora {
 
+class AppContext;
 class FormTimer;
 class NumberEdit;
 
@@ -40,6 +40,8 @@ class OtherSwitchesGroup final : public QGroupBox {
   void connectWidgets();
 
   void MoveBar(int bar, int position);
+  // Writes 1 over a 0 byte and 0 over any other; gives what it wrote.
+  int FlipByte(uint32_t address);
   // A byte the box switches between 0 and 1, deciding from the game's byte.
   void ToggleByte(QCheckBox* box, uint32_t address);
   void ToggleStatus(QCheckBox* box, uint32_t address);
@@ -55,7 +57,6 @@ class OtherSwitchesGroup final : public QGroupBox {
   uint32_t SfxVolumes() const;
 
   AppContext& context_;
-  misc::GameAccess game_;
   std::array<QSlider*, kBarCount> bars_{};
   std::array<QCheckBox*, 5> statuses_{};  // 选择框133-137
   QCheckBox* snow_ = nullptr;

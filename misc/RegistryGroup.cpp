@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "app/AppContext.h"
 #include "platform/Registry.h"
 
 namespace vellmora {

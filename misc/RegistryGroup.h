@@ -6,13 +6,13 @@
 #include <string>
 
 #include "app/Messages.h"
-#include "misc/MiscCommon.h"
 
 class QLabel;
 class QPushButton;
 
 namespace vellmora {
 
+class AppContext;
 class Registry;
 struct RegistryHive;
 

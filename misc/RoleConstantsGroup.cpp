@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "app/AppContext.h"
 #include "app/FormNames.h"
 #include "app/NumberEdit.h"
 #include "app/NumberEntry.h"
@@ -32,7 +33,7 @@ QPushButton* MakeButton(const char* caption, int number, QWidget* parent) {
 }  // namespace
 
 RoleConstantsGroup::RoleConstantsGroup(AppContext& context, QWidget* parent)
-    : QGroupBox(parent), context_(context), game_(context) {
+    : QGroupBox(parent), context_(context) {
   createWidgets();
   connectWidgets();
 }
@@ -89,14 +90,23 @@ void RoleConstantsGroup::connectWidgets() {
 }
 
 uint32_t RoleConstantsGroup::ConstantAddr(int k) const {
-  return game_.addresses().RoleConstAddr + static_cast<uint32_t>(k) * misc::kRoleConstStride;
+  return context_.session.addresses.RoleConstAddr +
+         static_cast<uint32_t>(k) * misc::kRoleConstStride;
+}
+
+float RoleConstantsGroup::ReadConstant(int k) const {
+  return context_.memory.ReadFloat(context_.session.TargetPid, ConstantAddr(k));
+}
+
+void RoleConstantsGroup::WriteConstant(int k, float value) {
+  context_.memory.WriteFloat(context_.session.TargetPid, ConstantAddr(k), value);
 }
 
 void RoleConstantsGroup::ReadConstants() {
   // Shown as they are, fractions included: showing never writes them back.
   for (int k = 0; k < misc::kRoleConstCount; ++k) {
     auto* box = context_.controlTables.Get<NumberEdit>(ControlTable::RoleConstEdits, k + 1);
-    (box ? box : constants_[k])->ShowFloat(game_.Float(ConstantAddr(k)));
+    (box ? box : constants_[k])->ShowFloat(ReadConstant(k));
   }
   context_.sounds.PlayOnSound();
 }
@@ -106,20 +116,19 @@ void RoleConstantsGroup::EnterConstant(int k, const QString& text) {
   // other constants take whole numbers.
   const double number =
       k == misc::kFractionalConst ? LeadingNumber(text) : static_cast<double>(EnteredInteger(text));
-  game_.WriteFloat(ConstantAddr(k), static_cast<float>(number));
+  WriteConstant(k, static_cast<float>(number));
 }
 
 void RoleConstantsGroup::StepSpeed(int constant, int direction) {
   const int64_t step = EnteredInteger(step_->text());
-  const uint32_t address = ConstantAddr(constant);
-  const int64_t speed = TruncateToInteger(game_.Float(address));
-  game_.WriteFloat(address, static_cast<float>(static_cast<double>(speed) +
-                                               direction * static_cast<double>(step)));
+  const int64_t speed = TruncateToInteger(ReadConstant(constant));
+  WriteConstant(constant, static_cast<float>(static_cast<double>(speed) +
+                                             direction * static_cast<double>(step)));
   context_.sounds.PlayOnSound();
 }
 
 void RoleConstantsGroup::ResetSpeed(int constant, float speed) {
-  game_.WriteFloat(ConstantAddr(constant), speed);
+  WriteConstant(constant, speed);
   context_.sounds.PlayOnSound();
 }
 

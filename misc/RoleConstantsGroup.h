@@ -4,7 +4,6 @@
 #include <QGroupBox>
 #include <array>
 
-#include "misc/MiscCommon.h"
 #include "misc/MiscLayout.h"
 
 class QLineEdit;
@@ -12,6 +11,7 @@ class QPushButton;
 
 namespace vellmora {
 
+class AppContext;
 class NumberEdit;
 
 // "NPC和主角的角色常数": the game's 24 role constants (movement, lock-on and tracking ranges,
@@ -34,9 +34,10 @@ class RoleConstantsGroup final : public QGroupBox {
   void StepSpeed(int constant, int direction);
   void ResetSpeed(int constant, float speed);
   uint32_t ConstantAddr(int k) const;
+  float ReadConstant(int k) const;
+  void WriteConstant(int k, float value);
 
   AppContext& context_;
-  misc::GameAccess game_;
   std::array<NumberEdit*, misc::kRoleConstCount> constants_{};  // 编辑框205-228
   QPushButton* read_ = nullptr;                                 // 超级按钮58
   QLineEdit* step_ = nullptr;                                   // 编辑框229

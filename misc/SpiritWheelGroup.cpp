@@ -5,10 +5,12 @@
 #include <QGridLayout>
 #include <QSignalBlocker>
 
+#include "app/AppContext.h"
 #include "app/FormNames.h"
 #include "app/Lock.h"
 #include "app/NumberEdit.h"
 #include "core/FormTimer.h"
+#include "misc/GameObjects.h"
 #include "misc/MiscLayout.h"
 
 namespace vellmora {
@@ -30,7 +32,7 @@ QString WheelEdit(int number) {
 }  // namespace
 
 SpiritWheelGroup::SpiritWheelGroup(AppContext& context, QWidget* parent)
-    : QGroupBox(QStringLiteral("五灵变身"), parent), context_(context), game_(context) {
+    : QGroupBox(QStringLiteral("五灵变身"), parent), context_(context) {
   setObjectName(QStringLiteral("分组框11"));
   createWidgets();
   connectWidgets();
@@ -87,7 +89,8 @@ void SpiritWheelGroup::connectWidgets() {
     ConnectLock(*elementLocks_[e], *elementTimers_[e], sounds);
     connect(elementTimers_[e], &FormTimer::ticked, this, [this, e] { HoldCharge(e); });
     connect(charges_[e], &NumberEdit::entered, this, [this, e](const QString&, qint64 number) {
-      game_.WriteInt(game_.Wheel() + misc::kWheelCharges + 4 * static_cast<uint32_t>(e), number);
+      context_.memory.WriteInt32(context_.session.TargetPid, Charge(misc::SpiritWheel(context_), e),
+                                 number);
     });
   }
   for (int k = 0; k < misc::kWheelEntryCount; ++k) {
@@ -106,62 +109,81 @@ void SpiritWheelGroup::connectWidgets() {
           [this] { KeepCounterLow(misc::kThirdTransformCounter); });
 
   connect(firstCounter_, &NumberEdit::entered, this, [this](const QString&, qint64 number) {
-    game_.WriteInt(game_.BattleBlock() + misc::kFirstTransformCounter, number);
+    WriteCounter(misc::kFirstTransformCounter, number);
   });
   connect(thirdCounter_, &NumberEdit::entered, this, [this](const QString&, qint64 number) {
-    game_.WriteInt(game_.BattleBlock() + misc::kThirdTransformCounter, number);
+    WriteCounter(misc::kThirdTransformCounter, number);
   });
+}
+
+uint32_t SpiritWheelGroup::Charge(uint32_t wheel, int element) {
+  return wheel + misc::kWheelCharges + 4 * static_cast<uint32_t>(element);
+}
+
+bool SpiritWheelGroup::InBattle() const {
+  return IsInBattle(context_.memory, context_.session);
+}
+
+void SpiritWheelGroup::WriteCounter(uint32_t counterOffset, int64_t number) {
+  context_.memory.WriteInt32(context_.session.TargetPid,
+                             misc::BattleBlock(context_) + counterOffset, number);
 }
 
 void SpiritWheelGroup::HoldCharge(int element) {
-  if (!game_.InBattle()) {
+  if (!InBattle()) {
     return;
   }
-  game_.WriteInt(game_.Wheel() + misc::kWheelCharges + 4 * static_cast<uint32_t>(element),
-                 misc::kFullCharge);
+  context_.memory.WriteInt32(context_.session.TargetPid,
+                             Charge(misc::SpiritWheel(context_), element), misc::kFullCharge);
 }
 
 void SpiritWheelGroup::HoldAllCharges() {
-  if (!game_.InBattle()) {
+  if (!InBattle()) {
     return;
   }
-  const uint32_t wheel = game_.Wheel();
-  for (uint32_t e = 0; e < misc::kElementCount; ++e) {
-    game_.WriteInt(wheel + misc::kWheelCharges + 4 * e, misc::kFullCharge);
+  const uint32_t wheel = misc::SpiritWheel(context_);
+  for (int e = 0; e < misc::kElementCount; ++e) {
+    context_.memory.WriteInt32(context_.session.TargetPid, Charge(wheel, e), misc::kFullCharge);
   }
 }
 
 void SpiritWheelGroup::KeepCounterLow(uint32_t counterOffset) {
-  if (!game_.InBattle()) {
+  if (!InBattle()) {
     return;
   }
-  const uint32_t counter = game_.BattleBlock() + counterOffset;
-  if (game_.Int(counter) > 1) {
-    game_.WriteInt(counter, 0);
+  const TargetMemory& memory = context_.memory;
+  const int32_t pid = context_.session.TargetPid;
+  const uint32_t counter = misc::BattleBlock(context_) + counterOffset;
+  if (memory.ReadInt32(pid, counter) > 1) {
+    memory.WriteInt32(pid, counter, 0);
   }
 }
 
 void SpiritWheelGroup::ToggleEntryFlag(int k, QCheckBox* box) {
-  if (!game_.InBattle()) {
+  if (!InBattle()) {
     return;  // the box keeps the check the click gave it until the next refresh in battle
   }
-  const uint32_t entry = game_.WheelEntry(k);
-  const int32_t now = game_.Int(entry + misc::kEntryFlag) == 0 ? 1 : 0;
-  game_.WriteInt(entry + misc::kEntryFlag, now);
-  game_.WriteInt(entry + misc::kEntryFlagCompanion, now);
+  const TargetMemory& memory = context_.memory;
+  const int32_t pid = context_.session.TargetPid;
+  const uint32_t entry = misc::WheelEntry(context_, k);
+  const int32_t now = memory.ReadInt32(pid, entry + misc::kEntryFlag) == 0 ? 1 : 0;
+  memory.WriteInt32(pid, entry + misc::kEntryFlag, now);
+  memory.WriteInt32(pid, entry + misc::kEntryFlagCompanion, now);
   box->setChecked(now == 1);
-  now == 1 ? context_.sounds.PlayOnSound() : context_.sounds.PlayOffSound();
+  context_.sounds.PlaySwitchSound(now == 1);
 }
 
 void SpiritWheelGroup::ToggleWheelFlag() {
-  if (!game_.InBattle()) {
+  if (!InBattle()) {
     return;
   }
-  const uint32_t flag = game_.Wheel() + misc::kWheelFlag;
-  const int32_t now = game_.Int(flag) == 0 ? 1 : 0;
-  game_.WriteInt(flag, now);
+  const TargetMemory& memory = context_.memory;
+  const int32_t pid = context_.session.TargetPid;
+  const uint32_t flag = misc::SpiritWheel(context_) + misc::kWheelFlag;
+  const int32_t now = memory.ReadInt32(pid, flag) == 0 ? 1 : 0;
+  memory.WriteInt32(pid, flag, now);
   wheelFlag_->setChecked(now == 1);
-  now == 1 ? context_.sounds.PlayOnSound() : context_.sounds.PlayOffSound();
+  context_.sounds.PlaySwitchSound(now == 1);
 }
 
 template <typename T>
@@ -171,28 +193,30 @@ T* SpiritWheelGroup::Entry(ControlTable table, int index, T* own) const {
 }
 
 void SpiritWheelGroup::Refresh() {
-  const uint32_t wheel = game_.Wheel();
+  const TargetMemory& memory = context_.memory;
+  const int32_t pid = context_.session.TargetPid;
+  const uint32_t wheel = misc::SpiritWheel(context_);
   for (int e = 0; e < misc::kElementCount; ++e) {
     auto* box = Entry(ControlTable::SpiritWheelEdits, 1 + e, charges_[e]);
-    box->ShowNumber(game_.Int(wheel + misc::kWheelCharges + 4 * static_cast<uint32_t>(e)));
+    box->ShowNumber(memory.ReadInt32(pid, Charge(wheel, e)));
     box->setCursorPosition(box->text().size());
   }
-  wheelFlag_->setChecked(game_.Int(wheel + misc::kWheelFlag) != 0);
+  wheelFlag_->setChecked(memory.ReadInt32(pid, wheel + misc::kWheelFlag) != 0);
   // One walk of the chain per tick: the entry list of the wheel just read.
-  const uint32_t entries = game_.Pointer(wheel + misc::kWheelEntryList);
+  const uint32_t entries = memory.ReadPointer(pid, wheel + misc::kWheelEntryList);
   for (int k = 0; k < misc::kWheelEntryCount; ++k) {
     QCheckBox* own = entryFlags_[k];
     QCheckBox* box = k < misc::kElementCount
                          ? Entry(ControlTable::SpiritWheelBoxes, kEntryFlagBoxes[k], own)
                          : own;  // 五灵轮选择框16 lies past the table
-    const uint32_t entry = game_.Pointer(entries + 4 * static_cast<uint32_t>(k));
-    box->setChecked(game_.Int(entry + misc::kEntryFlag) != 0);
+    const uint32_t entry = memory.ReadPointer(pid, entries + 4 * static_cast<uint32_t>(k));
+    box->setChecked(memory.ReadInt32(pid, entry + misc::kEntryFlag) != 0);
   }
-  const uint32_t block = game_.BattleBlock();
+  const uint32_t block = misc::BattleBlock(context_);
   Entry(ControlTable::SpiritWheelEdits, 6, firstCounter_)
-      ->ShowNumber(game_.Int(block + misc::kFirstTransformCounter));
+      ->ShowNumber(memory.ReadInt32(pid, block + misc::kFirstTransformCounter));
   Entry(ControlTable::SpiritWheelEdits, 7, thirdCounter_)
-      ->ShowNumber(game_.Int(block + misc::kThirdTransformCounter));
+      ->ShowNumber(memory.ReadInt32(pid, block + misc::kThirdTransformCounter));
 }
 
 }  // namespace vellmora

@@ -3,13 +3,15 @@
 
 #include <QGroupBox>
 #include <array>
+#include <cstdint>
 
-#include "misc/MiscCommon.h"
+#include "app/ControlTables.h"
 
 class QCheckBox;
 
 namespace vellmora {
 
+class AppContext;
 class FormTimer;
 class NumberEdit;
 
@@ -30,6 +32,11 @@ class SpiritWheelGroup final : public QGroupBox {
   void createWidgets();
   void connectWidgets();
 
+  // The charge of element 0-4 in the wheel object at `wheel`.
+  static uint32_t Charge(uint32_t wheel, int element);
+  // The wheel and the counters are written only while a battle runs.
+  bool InBattle() const;
+  void WriteCounter(uint32_t counterOffset, int64_t number);
   void HoldCharge(int element);
   void HoldAllCharges();
   void KeepCounterLow(uint32_t counterOffset);
@@ -41,7 +48,6 @@ class SpiritWheelGroup final : public QGroupBox {
   T* Entry(ControlTable table, int index, T* own) const;
 
   AppContext& context_;
-  misc::GameAccess game_;
   std::array<QCheckBox*, 5> elementLocks_{};  // 五灵轮选择框1-5
   std::array<NumberEdit*, 5> charges_{};      // 五灵轮编辑框1-5
   std::array<QCheckBox*, 6> entryFlags_{};    // 五灵轮选择框6-10, 16

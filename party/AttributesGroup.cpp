@@ -217,10 +217,8 @@ void AttributesGroup::connectWidgets() {
 
 uint32_t AttributesGroup::ExpTableAddr() const {
   const int32_t pid = context_.session.TargetPid;
-  const uint32_t battle =
-      static_cast<uint32_t>(context_.memory.ReadInt32(pid, context_.session.addresses.BattleAddr));
-  return static_cast<uint32_t>(context_.memory.ReadInt32(pid, battle + kExpTablePointerOffset)) +
-         kExpTableOffset;
+  const uint32_t battle = context_.memory.ReadPointer(pid, context_.session.addresses.BattleAddr);
+  return context_.memory.ReadPointer(pid, battle + kExpTablePointerOffset) + kExpTableOffset;
 }
 
 QLineEdit* AttributesGroup::PositionBox(int axis) {

@@ -168,8 +168,7 @@ void RosterGroup::RefreshTick() {
 void RosterGroup::ShowMiniGameValues() {
   const TargetMemory& memory = context_.memory;
   const int32_t pid = context_.session.TargetPid;
-  const uint32_t interface =
-      static_cast<uint32_t>(memory.ReadInt32(pid, context_.session.addresses.InterfacePtrAddr));
+  const uint32_t interface = memory.ReadPointer(pid, context_.session.addresses.InterfacePtrAddr);
   for (size_t i = 0; i < miniGameBoxes_.size(); ++i) {
     if (!miniGameBoxes_[i]) {
       miniGameBoxes_[i] =

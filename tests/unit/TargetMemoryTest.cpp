@@ -50,6 +50,8 @@ TEST_F(TargetMemoryTest, ReadersInterpretLittleEndianBytes) {
   double seconds = 3723.25;
   ASSERT_TRUE(fake_.Poke(kPid, kBase, std::as_bytes(std::span(&seconds, 1))));
   EXPECT_EQ(memory_.ReadDouble(kPid, kBase), 3723.25);
+  Seed(kBase, Bytes({0x10, 0x00, 0x00, 0x90}));
+  EXPECT_EQ(memory_.ReadPointer(kPid, kBase), 0x90000010u);  // high addresses stay unsigned
 }
 
 TEST_F(TargetMemoryTest, EachTypedTransferMovesExactlyTheFieldWidth) {
@@ -75,6 +77,7 @@ TEST_F(TargetMemoryTest, FailedReadsGiveTheFixedFailureValues) {
   for (const int32_t pid : {kPid, 9999}) {  // unmapped address, then a process that is gone
     const uint32_t address = pid == kPid ? 0x500000 : kBase;
     EXPECT_EQ(memory_.ReadInt32(pid, address), -1);
+    EXPECT_EQ(memory_.ReadPointer(pid, address), 0xFFFFFFFFu);
     EXPECT_EQ(memory_.ReadInt16(pid, address), -1);
     EXPECT_EQ(memory_.ReadByte(pid, address), 0);
     EXPECT_EQ(memory_.ReadFloat(pid, address), -1.0f);
