@@ -14,6 +14,7 @@
 
 #include "app/AppContext.h"
 #include "app/CatalogueFiller.h"
+#include "app/ChosenRow.h"
 #include "app/FormNames.h"
 #include "app/NumberEdit.h"
 #include "core/Hex.h"
@@ -23,6 +24,8 @@
 namespace vellmora {
 
 using gamedb::NewCombo;
+using gamedb::NewNamedLabel;
+using gamedb::NewShownOnly;
 using gamedb::NewValueCombo;
 using gamedb::ShowIndex;
 using gamedb::ShowItemValue;
@@ -56,20 +59,6 @@ QComboBox* NewKindCombo(QWidget* parent, int m) {
   return NewCombo(parent, FormName("组合框", 176 + m), {"数  值", "百分比", "？？？", "永  久"});
 }
 
-QLineEdit* NewShownOnly(QWidget* parent, const char* objectName) {
-  auto* edit = new QLineEdit(parent);
-  edit->setObjectName(QString::fromUtf8(objectName));
-  edit->setReadOnly(true);
-  edit->setMaximumWidth(90);
-  return edit;
-}
-
-QLabel* NewNamedLabel(QWidget* parent, const char* objectName, const char* text) {
-  auto* label = new QLabel(QString::fromUtf8(text), parent);
-  label->setObjectName(QString::fromUtf8(objectName));
-  return label;
-}
-
 }  // namespace
 
 ComboAttackGroup::ComboAttackGroup(AppContext& context, QWidget* parent)
@@ -92,8 +81,8 @@ void ComboAttackGroup::createWidgets() {
   readButton_ = new QPushButton(QStringLiteral("读取合击名称"), this);
   readButton_->setObjectName(QStringLiteral("超级按钮54"));
   nameEdit_ = new NumberEdit(QStringLiteral("编辑框144"), this);
-  addressEdit_ = NewShownOnly(this, "编辑框1009");
-  codeEdit_ = NewShownOnly(this, "编辑框146");
+  addressEdit_ = NewShownOnly(this, QStringLiteral("编辑框1009"));
+  codeEdit_ = NewShownOnly(this, QStringLiteral("编辑框146"));
   descriptionEdit_ = new QPlainTextEdit(this);
   descriptionEdit_->setObjectName(QStringLiteral("编辑框145"));
   descriptionEdit_->setMaximumHeight(90);
@@ -101,9 +90,11 @@ void ComboAttackGroup::createWidgets() {
   left->addWidget(readButton_, 1, 0, 1, 4);
   left->addWidget(new QLabel(QStringLiteral("名称"), this), 2, 0, Qt::AlignRight);
   left->addWidget(nameEdit_, 2, 1, 1, 3);
-  left->addWidget(NewNamedLabel(this, "透明标签151", "内存地址"), 3, 0, Qt::AlignRight);
+  left->addWidget(NewNamedLabel(this, QStringLiteral("透明标签151"), QStringLiteral("内存地址")), 3,
+                  0, Qt::AlignRight);
   left->addWidget(addressEdit_, 3, 1);
-  left->addWidget(NewNamedLabel(this, "透明标签153", "代码"), 3, 2, Qt::AlignRight);
+  left->addWidget(NewNamedLabel(this, QStringLiteral("透明标签153"), QStringLiteral("代码")), 3, 2,
+                  Qt::AlignRight);
   left->addWidget(codeEdit_, 3, 3);
   left->addWidget(descriptionEdit_, 4, 0, 1, 4);
   left->setRowStretch(0, 1);
@@ -188,7 +179,7 @@ QWidget* ComboAttackGroup::createRightArea() {
 
 void ComboAttackGroup::connectWidgets() {
   connect(readButton_, &QPushButton::clicked, this, &ComboAttackGroup::ReadNames);
-  connect(list_, &QTreeWidget::currentItemChanged, this, &ComboAttackGroup::LoadSelectedRecord);
+  connect(list_, &QTreeWidget::itemSelectionChanged, this, &ComboAttackGroup::LoadSelectedRecord);
   connect(nameEdit_, &NumberEdit::entered, this,
           [this](const QString& text) { EnterText(kName, kNameBytes, text); });
   connect(descriptionEdit_, &QPlainTextEdit::textChanged, this,
@@ -260,7 +251,7 @@ void ComboAttackGroup::ReadNames() {
 }
 
 void ComboAttackGroup::LoadSelectedRecord() {
-  const int row = gamedb::SelectedRow(*list_);
+  const int row = ChosenRow(*list_);
   if (row < 0) {
     return;
   }

@@ -4,26 +4,25 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QSignalBlocker>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 #include <vector>
 
 #include "app/AppContext.h"
-#include "app/CatalogueFiller.h"
 #include "app/FormNames.h"
 #include "app/NumberEdit.h"
-#include "core/Hex.h"
 #include "gamedb/GameDbShared.h"
 
 namespace vellmora {
 
 using gamedb::AddLabelled;
+using gamedb::NewCatalogueCombo;
 using gamedb::NewCombo;
+using gamedb::NewNamedLabel;
+using gamedb::NewNumber;
+using gamedb::NewShownOnly;
 using gamedb::NewValueCombo;
 using gamedb::ShowIndex;
 using gamedb::ShowItemValue;
@@ -69,6 +68,9 @@ constexpr int kFirstEnemyRow = 5;
 // Corpse materials come before this item-catalogue row.
 constexpr int kCorpseRows = 409;
 
+// The number boxes are wider than the other editors'.
+constexpr int kNumberWidth = 80;
+
 const char* const kValueLabels[] = {"等级", "精", "气", "神", "武", "防", "速",
                                     "运",   "水", "火", "雷", "风", "土"};
 
@@ -86,64 +88,41 @@ constexpr PairCombo kPairCombos[] = {{"武", 48, "武无", "武升", "武降"},
                                      {"运", 50, "速无", "速升", "速降"},
                                      {"速", 51, "运无", "运升", "运降"}};
 
-NumberEdit* NewNumber(QWidget* parent, int number, int width = 80) {
-  auto* edit = new NumberEdit(FormName("编辑框", number), parent);
-  edit->setMaximumWidth(width);
-  return edit;
-}
-
-QComboBox* NewCatalogueCombo(QWidget* parent, int number) {
-  auto* combo = new QComboBox(parent);
-  combo->setObjectName(FormName("组合框", number));
-  return combo;
-}
-
-QLabel* NewNamedLabel(QWidget* parent, const char* objectName, const char* text) {
-  auto* label = new QLabel(QString::fromUtf8(text), parent);
-  label->setObjectName(QString::fromUtf8(objectName));
-  return label;
-}
+const gamedb::RecordTable kEnemyTable = {&AddressTable::EnemyTableAddr,
+                                         EnemyEditorGroup::kRecordSize, kName, kDescription,
+                                         "超级列表框2"};
 
 }  // namespace
 
 EnemyEditorGroup::EnemyEditorGroup(AppContext& context, QWidget* parent)
-    : RecordEditorGroup(context, parent) {}
-
-void EnemyEditorGroup::buildControls() {
-  createWidgets();
-  connectWidgets();
-}
+    : RecordEditorGroup(context, kEnemyTable, parent) {}
 
 void EnemyEditorGroup::createWidgets() {
   auto* grid = new QGridLayout(this);
   grid->setVerticalSpacing(3);
 
-  addressEdit_ = new QLineEdit(this);
-  addressEdit_->setObjectName(QStringLiteral("编辑框116"));
-  addressEdit_->setReadOnly(true);
-  addressEdit_->setMaximumWidth(90);
-  codeEdit_ = new QLineEdit(this);
-  codeEdit_->setObjectName(QStringLiteral("编辑框64"));
-  codeEdit_->setReadOnly(true);
-  codeEdit_->setMaximumWidth(90);
+  addressEdit_ = NewShownOnly(this, QStringLiteral("编辑框116"));
+  codeEdit_ = NewShownOnly(this, QStringLiteral("编辑框64"));
   raceCombo_ = NewCombo(this, QStringLiteral("组合框33"), {"人", "妖", "仙", "神", "鬼", "魔"});
   nameEdit_ = new NumberEdit(QStringLiteral("编辑框79"), this);
   nameEdit_->setMaximumWidth(140);
-  grid->addWidget(NewNamedLabel(this, "透明标签118", "内存地址"), 0, 0, Qt::AlignRight);
+  grid->addWidget(NewNamedLabel(this, QStringLiteral("透明标签118"), QStringLiteral("内存地址")), 0,
+                  0, Qt::AlignRight);
   grid->addWidget(addressEdit_, 0, 1);
-  grid->addWidget(NewNamedLabel(this, "透明标签48", "代码"), 0, 2, Qt::AlignRight);
+  grid->addWidget(NewNamedLabel(this, QStringLiteral("透明标签48"), QStringLiteral("代码")), 0, 2,
+                  Qt::AlignRight);
   grid->addWidget(codeEdit_, 0, 3);
   AddLabelled(grid, 0, 4, QStringLiteral("种族"), raceCombo_);
   AddLabelled(grid, 1, 0, QStringLiteral("名称"), nameEdit_);
 
   // Level and the vitals, the attributes, then the elements: four to a row.
   for (int k = 0; k < kValueCount; ++k) {
-    valueEdits_[k] = NewNumber(this, 66 + k);
+    valueEdits_[k] = NewNumber(this, 66 + k, kNumberWidth);
     AddLabelled(grid, 2 + k / 4, 2 * (k % 4), QString::fromUtf8(kValueLabels[k]), valueEdits_[k]);
   }
-  experienceEdit_ = NewNumber(this, 83);
-  moneyEdit_ = NewNumber(this, 88);
-  extraQiEdit_ = NewNumber(this, 84);
+  experienceEdit_ = NewNumber(this, 83, kNumberWidth);
+  moneyEdit_ = NewNumber(this, 88, kNumberWidth);
+  extraQiEdit_ = NewNumber(this, 84, kNumberWidth);
   AddLabelled(grid, 6, 0, QStringLiteral("经"), experienceEdit_);
   AddLabelled(grid, 6, 2, QStringLiteral("金钱"), moneyEdit_);
   AddLabelled(grid, 6, 4, QStringLiteral("加气"), extraQiEdit_);
@@ -199,9 +178,6 @@ void EnemyEditorGroup::createWidgets() {
 }
 
 void EnemyEditorGroup::connectWidgets() {
-  connect(nameEdit_, &NumberEdit::entered, this, &EnemyEditorGroup::EnterName);
-  connect(descriptionEdit_, &QPlainTextEdit::textChanged, this,
-          &EnemyEditorGroup::EnterDescription);
   for (int k = 0; k < kValueCount; ++k) {
     ConnectNumber(valueEdits_[k], &EnemyEditorGroup::WriteInt32,
                   kValues + 4 * static_cast<uint32_t>(k));
@@ -238,61 +214,42 @@ void EnemyEditorGroup::connectWidgets() {
   ConnectChoice(stolenCombo_, &EnemyEditorGroup::WriteInt32, kStolen, true, false);
 }
 
-void EnemyEditorGroup::LoadRecord(int row) {
-  EnsureBuilt();
-  const int32_t pid = context_.session.TargetPid;
-  if (row < 0 || pid <= 0) {
-    context_.sounds.PlayOnSound();
-    return;
-  }
-  const TargetMemory& memory = context_.memory;
-  recordAddr_ =
-      context_.session.addresses.EnemyTableAddr + static_cast<uint32_t>(row) * kRecordSize;
-  const auto readByte = [&](uint32_t offset) { return memory.ReadByte(pid, Field(offset)); };
-  const auto readInt16 = [&](uint32_t offset) { return memory.ReadInt16(pid, Field(offset)); };
-  const auto readInt32 = [&](uint32_t offset) { return memory.ReadInt32(pid, Field(offset)); };
-
-  addressEdit_->setText(QString::fromStdString(FormatHex(recordAddr_)));
+void EnemyEditorGroup::ShowRecord(int row) {
   // The model box starts on the record's own row; the game's model field is not read.
   ShowIndex(modelCombo_, row);
-  codeEdit_->setText(QString::number(memory.ReadInt32(pid, recordAddr_ - kCodeBeforeRecord)));
-  ShowIndex(raceCombo_, readInt16(kRace) - 1);
-  {
-    const QSignalBlocker blocker(descriptionEdit_);
-    descriptionEdit_->setPlainText(memory.ReadTextToRegionEnd(pid, Field(kDescription)));
-  }
-  nameEdit_->ShowText(memory.ReadTextToRegionEnd(pid, Field(kName)));
+  codeEdit_->setText(QString::number(
+      context_.memory.ReadInt32(context_.session.TargetPid, recordAddress() - kCodeBeforeRecord)));
+  ShowIndex(raceCombo_, FieldInt16(kRace) - 1);
   for (int k = 0; k < kValueCount; ++k) {
-    valueEdits_[k]->ShowNumber(readInt32(kValues + 4 * static_cast<uint32_t>(k)));
+    valueEdits_[k]->ShowNumber(FieldInt32(kValues + 4 * static_cast<uint32_t>(k)));
   }
   for (int p = 0; p < kPairCount; ++p) {
     // 0 none, 1 raised, 256 lowered; both flags set (257) matches no entry.
-    const int flags = readInt16(kPairs[p]);
+    const int flags = FieldInt16(kPairs[p]);
     ShowIndex(pairCombos_[p], flags < 251 ? flags : flags - 254);
   }
   int status = kStatusNone;
   for (int j = 0; j < kStatusFlagCount && status == kStatusNone; ++j) {
-    status = readByte(kStatusFlags + static_cast<uint32_t>(j)) == 1 ? j : kStatusNone;
+    status = FieldByte(kStatusFlags + static_cast<uint32_t>(j)) == 1 ? j : kStatusNone;
   }
   ShowIndex(statusCombo_, status);
-  antiPoisonBox_->setChecked(readByte(kAntiPoison) == 1);
-  experienceEdit_->ShowNumber(readInt32(kExperience));
-  ShowIndex(attackStyleCombo_, readInt32(kAttackStyle) - kAttackStyleBase);
+  antiPoisonBox_->setChecked(FieldByte(kAntiPoison) == 1);
+  experienceEdit_->ShowNumber(FieldInt32(kExperience));
+  ShowIndex(attackStyleCombo_, FieldInt32(kAttackStyle) - kAttackStyleBase);
   for (int k = 0; k < kSpellCount; ++k) {
     const uint32_t spell = static_cast<uint32_t>(k);
-    ShowItemValue(spellCombos_[k], readInt32(kSpells + 4 * spell));
-    ShowIndex(spellLevelCombos_[k], readByte(kSpellLevels + spell));
+    ShowItemValue(spellCombos_[k], FieldInt32(kSpells + 4 * spell));
+    ShowIndex(spellLevelCombos_[k], FieldByte(kSpellLevels + spell));
   }
-  extraQiEdit_->ShowNumber(readInt32(kExtraQi));
-  ShowItemValue(dropCombo_, readInt32(kDrop));
-  dropCountEdit_->ShowNumber(readInt32(kDropCount));
-  ShowItemValue(corpseCombo_, readInt32(kCorpse), kCorpseRows);
-  ShowItemValue(usedSpellCombo_, readInt32(kUsedSpell));
-  chanceEdit_->ShowNumber(readInt32(kChance));
-  ShowItemValue(stolenCombo_, readInt32(kStolen));
-  stolenCountEdit_->ShowNumber(readInt16(kStolenCount));
-  moneyEdit_->ShowNumber(readInt16(kMoney));
-  context_.sounds.PlayOnSound();
+  extraQiEdit_->ShowNumber(FieldInt32(kExtraQi));
+  ShowItemValue(dropCombo_, FieldInt32(kDrop));
+  dropCountEdit_->ShowNumber(FieldInt32(kDropCount));
+  ShowItemValue(corpseCombo_, FieldInt32(kCorpse), kCorpseRows);
+  ShowItemValue(usedSpellCombo_, FieldInt32(kUsedSpell));
+  chanceEdit_->ShowNumber(FieldInt32(kChance));
+  ShowItemValue(stolenCombo_, FieldInt32(kStolen));
+  stolenCountEdit_->ShowNumber(FieldInt16(kStolenCount));
+  moneyEdit_->ShowNumber(FieldInt16(kMoney));
 }
 
 void EnemyEditorGroup::WriteTextArea(uint32_t offset, uint32_t areaSize, const QString& text) {
@@ -306,12 +263,8 @@ void EnemyEditorGroup::EnterName(const QString& text) {
     return;
   }
   const QString name = gamedb::CutToGbkBytes(text, kNameBytes);
-  if (!nameList_) {
-    nameList_ = window()->findChild<QTreeWidget*>(QStringLiteral("超级列表框2"));
-  }
-  if (nameList_ && nameList_->currentItem() &&
-      nameList_->indexOfTopLevelItem(nameList_->currentItem()) >= kFirstEnemyRow) {
-    nameList_->currentItem()->setText(0, name);
+  if (SelectedNameRow() >= kFirstEnemyRow) {
+    SelectedNameItem()->setText(0, name);
   }
   WriteTextArea(kName, kNameArea, name);
 }
@@ -338,11 +291,7 @@ void EnemyEditorGroup::ChooseStatus(int index) {
 void EnemyEditorGroup::ToggleAntiPoison() {
   const bool on = FlipFlagByte(kAntiPoison);
   antiPoisonBox_->setChecked(on);
-  if (on) {
-    context_.sounds.PlayOnSound();
-  } else {
-    context_.sounds.PlayOffSound();
-  }
+  context_.sounds.PlaySwitchSound(on);
 }
 
 }  // namespace vellmora

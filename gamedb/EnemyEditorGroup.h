@@ -1,20 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QGroupBox>
-
-#include <QPointer>
 #include <array>
 #include <cstdint>
-#include "gamedb/RecordEditorGroup.h"
 
-#include "gamedb/RecordListGroup.h"
+#include "gamedb/RecordEditorGroup.h"
 
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
-class QPlainTextEdit;
-class QTreeWidget;
 
 namespace vellmora {
 
@@ -37,29 +31,24 @@ class EnemyEditorGroup final : public gamedb::RecordEditorGroup {
   static constexpr int kSpellCount = 4;
   static constexpr int kPairCount = 4;
 
-  void LoadRecord(int row) override;
-
  private:
-  void buildControls() override;
-  void createWidgets();
-  void connectWidgets();
+  void createWidgets() override;
+  void connectWidgets() override;
+  void ShowRecord(int row) override;
 
-  void EnterName(const QString& text);
-  void EnterDescription();
+  void EnterName(const QString& text) override;
+  void EnterDescription() override;
   void ChooseStatus(int index);
   void ToggleAntiPoison();
 
   // Zeroes the text area, then writes the text with its NUL and the 0xA0 after it.
   void WriteTextArea(uint32_t offset, uint32_t areaSize, const QString& text);
 
-  QPointer<QTreeWidget> nameList_;
+  // The base holds the address box 编辑框116, the name box 编辑框79 and the description 编辑框65.
 
-  QLineEdit* addressEdit_ = nullptr;           // 编辑框116
-  QLineEdit* codeEdit_ = nullptr;              // 编辑框64
-  QComboBox* raceCombo_ = nullptr;             // 组合框33
-  QPlainTextEdit* descriptionEdit_ = nullptr;  // 编辑框65
-  QComboBox* modelCombo_ = nullptr;            // 组合框47
-  NumberEdit* nameEdit_ = nullptr;             // 编辑框79
+  QLineEdit* codeEdit_ = nullptr;    // 编辑框64
+  QComboBox* raceCombo_ = nullptr;   // 组合框33
+  QComboBox* modelCombo_ = nullptr;  // 组合框47
   std::array<NumberEdit*, kValueCount> valueEdits_{};
   std::array<QComboBox*, kPairCount> pairCombos_{};
   QComboBox* statusCombo_ = nullptr;       // 组合框52

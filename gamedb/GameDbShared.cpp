@@ -4,11 +4,14 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalBlocker>
 #include <algorithm>
 
 #include "app/AppContext.h"
 #include "app/CatalogueFiller.h"
+#include "app/FormNames.h"
+#include "app/NumberEdit.h"
 
 namespace vellmora::gamedb {
 
@@ -38,6 +41,32 @@ QComboBox* NewValueCombo(QWidget* parent, const QString& objectName,
     combo->addItem(QString::fromUtf8(text), value);
   }
   return combo;
+}
+
+QComboBox* NewCatalogueCombo(QWidget* parent, int number) {
+  auto* combo = new QComboBox(parent);
+  combo->setObjectName(FormName("组合框", number));
+  return combo;
+}
+
+NumberEdit* NewNumber(QWidget* parent, int number, int width) {
+  auto* edit = new NumberEdit(FormName("编辑框", number), parent);
+  edit->setMaximumWidth(width);
+  return edit;
+}
+
+QLineEdit* NewShownOnly(QWidget* parent, const QString& objectName) {
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(objectName);
+  edit->setReadOnly(true);
+  edit->setMaximumWidth(90);
+  return edit;
+}
+
+QLabel* NewNamedLabel(QWidget* parent, const QString& objectName, const QString& text) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(objectName);
+  return label;
 }
 
 void ShowIndex(QComboBox* combo, int index) {

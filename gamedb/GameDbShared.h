@@ -8,11 +8,14 @@
 
 class QComboBox;
 class QGridLayout;
+class QLabel;
+class QLineEdit;
 class QWidget;
 
 namespace vellmora {
 
 class AppContext;
+class NumberEdit;
 
 namespace gamedb {
 
@@ -36,6 +39,15 @@ QComboBox* NewCombo(QWidget* parent, const QString& objectName,
                     std::initializer_list<const char*> items);
 QComboBox* NewValueCombo(QWidget* parent, const QString& objectName,
                          std::initializer_list<std::pair<const char*, int>> items);
+
+// 组合框N, filled from its catalogue when the page's controls are made.
+QComboBox* NewCatalogueCombo(QWidget* parent, int number);
+// 编辑框N: what the player types there is written as a number.
+NumberEdit* NewNumber(QWidget* parent, int number, int width = 70);
+// A box that shows a value of the record the player cannot change (its address, id or code).
+QLineEdit* NewShownOnly(QWidget* parent, const QString& objectName);
+// A caption the window's tables name.
+QLabel* NewNamedLabel(QWidget* parent, const QString& objectName, const QString& text);
 
 // Shows an index without running the box's handler; an index outside the list shows
 // nothing selected.

@@ -16,13 +16,15 @@
 #include "app/CatalogueFiller.h"
 #include "app/FormNames.h"
 #include "app/NumberEdit.h"
-#include "core/Hex.h"
 #include "gamedb/GameDbShared.h"
 
 namespace vellmora {
 
 using gamedb::AddLabelled;
+using gamedb::NewCatalogueCombo;
 using gamedb::NewCombo;
+using gamedb::NewNumber;
+using gamedb::NewShownOnly;
 using gamedb::NewValueCombo;
 using gamedb::ShowIndex;
 using gamedb::ShowItemValue;
@@ -120,33 +122,18 @@ void FillSpecials(QComboBox* combo, const SpecialEntry (&entries)[N]) {
   }
 }
 
-QLineEdit* NewShownOnly(QWidget* parent, const QString& objectName) {
-  auto* edit = new QLineEdit(parent);
-  edit->setObjectName(objectName);
-  edit->setReadOnly(true);
-  edit->setMaximumWidth(90);
-  return edit;
-}
-
-NumberEdit* NewNumber(QWidget* parent, int number, int width = 70) {
-  auto* edit = new NumberEdit(FormName("编辑框", number), parent);
-  edit->setMaximumWidth(width);
-  return edit;
-}
-
 uint32_t EffectSlot(int slot) {
   return kEffectSlots + 2 * static_cast<uint32_t>(slot);
 }
 
+const gamedb::RecordTable kItemTable = {&AddressTable::ItemParamTableAddr,
+                                        ItemEditorGroup::kRecordSize, kName, kDescription,
+                                        "超级列表框3"};
+
 }  // namespace
 
 ItemEditorGroup::ItemEditorGroup(AppContext& context, QWidget* parent)
-    : RecordEditorGroup(context, parent) {}
-
-void ItemEditorGroup::buildControls() {
-  createWidgets();
-  connectWidgets();
-}
+    : RecordEditorGroup(context, kItemTable, parent) {}
 
 void ItemEditorGroup::createWidgets() {
   auto* column = new QVBoxLayout(this);
@@ -184,8 +171,7 @@ QWidget* ItemEditorGroup::createHeader() {
                          "饰品", "武器", "尸块"});
   weaponKindCombo_ = NewCombo(header, QStringLiteral("组合框57"),
                               {"其它", "枪", "剑", "杖", "刀", "弓", "轮", "镰"});
-  modelCombo_ = new QComboBox(header);
-  modelCombo_->setObjectName(QStringLiteral("组合框56"));
+  modelCombo_ = NewCatalogueCombo(header, 56);
   AddLabelled(grid, 1, 0, QStringLiteral("类型"), typeCombo_);
   AddLabelled(grid, 1, 3, QStringLiteral("武器"), weaponKindCombo_);
   AddLabelled(grid, 1, 6, QStringLiteral("模型"), modelCombo_);
@@ -321,8 +307,6 @@ QGroupBox* ItemEditorGroup::createEffectGroup() {
 }
 
 void ItemEditorGroup::connectWidgets() {
-  connect(nameEdit_, &NumberEdit::entered, this, &ItemEditorGroup::EnterName);
-  connect(descriptionEdit_, &QPlainTextEdit::textChanged, this, &ItemEditorGroup::EnterDescription);
   ConnectNumber(priceEdit_, &ItemEditorGroup::WriteInt32, kPrice);
   ConnectNumber(antiqueEdit_, &ItemEditorGroup::WriteInt32, kAntiqueValue);
   connect(typeCombo_, &QComboBox::activated, this, [this](int index) {
@@ -369,47 +353,28 @@ void ItemEditorGroup::connectWidgets() {
   ConnectNumber(affinityEdit_, &ItemEditorGroup::WriteInt32, kAffinity);
 }
 
-void ItemEditorGroup::LoadRecord(int row) {
-  EnsureBuilt();
-  const int32_t pid = context_.session.TargetPid;
-  if (row < 0 || pid <= 0) {
-    context_.sounds.PlayOnSound();
-    return;
-  }
-  const TargetMemory& memory = context_.memory;
-  recordAddr_ =
-      context_.session.addresses.ItemParamTableAddr + static_cast<uint32_t>(row) * kRecordSize;
-  const auto readByte = [&](uint32_t offset) { return memory.ReadByte(pid, Field(offset)); };
-  const auto readInt16 = [&](uint32_t offset) { return memory.ReadInt16(pid, Field(offset)); };
-  const auto readInt32 = [&](uint32_t offset) { return memory.ReadInt32(pid, Field(offset)); };
-
-  addressEdit_->setText(QString::fromStdString(FormatHex(recordAddr_)));
-  idEdit_->setText(QString::number(readInt32(kId)));
-  nameEdit_->ShowText(memory.ReadTextToRegionEnd(pid, Field(kName)));
+void ItemEditorGroup::ShowRecord(int row) {
+  idEdit_->setText(QString::number(FieldInt32(kId)));
   // The model box shows the item's own catalogue row; the game's model field is not read.
   ShowIndex(modelCombo_, row);
-  {
-    const QSignalBlocker blocker(descriptionEdit_);
-    descriptionEdit_->setPlainText(memory.ReadTextToRegionEnd(pid, Field(kDescription)));
-  }
-  priceEdit_->ShowNumber(readInt32(kPrice));
+  priceEdit_->ShowNumber(FieldInt32(kPrice));
 
-  const int typeIndex = readByte(kType) - 1;
+  const int typeIndex = FieldByte(kType) - 1;
   ShowIndex(typeCombo_, typeIndex);
   if (typeIndex == kWeapon) {
-    ShowIndex(weaponKindCombo_, readByte(kWeaponKind));
+    ShowIndex(weaponKindCombo_, FieldByte(kWeaponKind));
   }
   weaponKindCombo_->setEnabled(typeIndex == kWeapon);
   for (int flag = 0; flag < kFlagCount; ++flag) {
-    flagBoxes_[flag]->setChecked(readByte(kFlags + static_cast<uint32_t>(flag)) != 0);
+    flagBoxes_[flag]->setChecked(FieldByte(kFlags + static_cast<uint32_t>(flag)) != 0);
   }
-  antiqueEdit_->ShowNumber(readInt32(kAntiqueValue));
-  ShowSpecialEffect(typeIndex, readByte(kSpecial));
-  ShowIndex(rangeCombo_, readByte(kRange));
+  antiqueEdit_->ShowNumber(FieldInt32(kAntiqueValue));
+  ShowSpecialEffect(typeIndex, FieldByte(kSpecial));
+  ShowIndex(rangeCombo_, FieldByte(kRange));
   for (int a = 0; a < kAttributeCount; ++a) {
     const uint32_t slot = static_cast<uint32_t>(a);
-    ShowIndex(modeCombos_[a], readByte(kModes + slot));
-    valueEdits_[a]->ShowNumber(readInt16(kValues + 2 * slot));
+    ShowIndex(modeCombos_[a], FieldByte(kModes + slot));
+    valueEdits_[a]->ShowNumber(FieldInt16(kValues + 2 * slot));
   }
   if (typeIndex == kWeapon) {
     ShowWeaponStatus();
@@ -418,21 +383,20 @@ void ItemEditorGroup::LoadRecord(int row) {
   effectGroup_->setVisible(typeIndex == kRecovery || typeIndex == kThrown ||
                            typeIndex == kTreasure);
   for (int k = 0; k < kShownOnlyCount; ++k) {
-    shownOnlyEdits_[k]->setText(QString::number(readInt16(kShownOnly[k])));
+    shownOnlyEdits_[k]->setText(QString::number(FieldInt16(kShownOnly[k])));
   }
   for (int s = 0; s < kEffectSlotCount; ++s) {
-    ShowIndex(effectCombos_[s], readInt16(EffectSlot(s)));
+    ShowIndex(effectCombos_[s], FieldInt16(EffectSlot(s)));
   }
   for (int e = 0; e < kExtraEffectCount; ++e) {
     ShowIndex(effectCombos_[kEffectSlotCount + e],
-              readInt16(kExtraEffects + 2 * static_cast<uint32_t>(e)));
+              FieldInt16(kExtraEffects + 2 * static_cast<uint32_t>(e)));
   }
   attributeGroup_->setVisible(typeIndex != kRecovery && typeIndex != kThrown);
   if (typeIndex == kCorpse) {
     ShowRecipe();
   }
   recipeGroup_->setVisible(typeIndex == kCorpse);
-  context_.sounds.PlayOnSound();
 }
 
 void ItemEditorGroup::ShowSpecialEffect(int typeIndex, uint8_t code) {
@@ -473,12 +437,10 @@ void ItemEditorGroup::ShowSpecialEffect(int typeIndex, uint8_t code) {
 }
 
 void ItemEditorGroup::ShowWeaponStatus() {
-  const int32_t pid = context_.session.TargetPid;
-  const TargetMemory& memory = context_.memory;
-  const auto mark = [&](int slot) {
-    return memory.ReadByte(pid, Field(kWeaponMarks + static_cast<uint32_t>(slot)));
+  const auto mark = [this](int slot) {
+    return FieldByte(kWeaponMarks + static_cast<uint32_t>(slot));
   };
-  const auto chance = [&](int slot) { return memory.ReadInt16(pid, Field(EffectSlot(slot))); };
+  const auto chance = [this](int slot) { return FieldInt16(EffectSlot(slot)); };
 
   int poison = kPoisonNone;
   for (int i = 0; i < kPoisonCount && poison == kPoisonNone; ++i) {
@@ -489,8 +451,7 @@ void ItemEditorGroup::ShowWeaponStatus() {
 
   for (int r = 0; r < kPairRowCount; ++r) {
     // The row's two marks read together: 1 when the first is set, 256 when the second is.
-    const int marks =
-        memory.ReadInt16(pid, Field(kWeaponMarks + static_cast<uint32_t>(kPairRows[r].firstSlot)));
+    const int marks = FieldInt16(kWeaponMarks + static_cast<uint32_t>(kPairRows[r].firstSlot));
     const int index = marks <= 200 ? marks : marks - 254;
     ShowIndex(pairCombos_[r], index);
     const int slot = kPairRows[r].firstSlot + (index == 2 ? 1 : 0);
@@ -506,13 +467,11 @@ void ItemEditorGroup::ShowWeaponStatus() {
 }
 
 void ItemEditorGroup::ShowRecipe() {
-  const int32_t pid = context_.session.TargetPid;
-  const TargetMemory& memory = context_.memory;
-  const int32_t owner = memory.ReadInt32(pid, Field(kOwner));
+  const int32_t owner = FieldInt32(kOwner);
   ShowIndex(ownerCombo_, owner == kOwnerNone ? 0 : owner);
-  ShowItemValue(partnerCombo_, memory.ReadInt32(pid, Field(kRecipePartner)));
-  ShowItemValue(productCombo_, memory.ReadInt32(pid, Field(kRecipeProduct)));
-  affinityEdit_->ShowNumber(memory.ReadInt32(pid, Field(kAffinity)));
+  ShowItemValue(partnerCombo_, FieldInt32(kRecipePartner));
+  ShowItemValue(productCombo_, FieldInt32(kRecipeProduct));
+  affinityEdit_->ShowNumber(FieldInt32(kAffinity));
 }
 
 void ItemEditorGroup::EnterName(const QString& text) {
@@ -520,11 +479,8 @@ void ItemEditorGroup::EnterName(const QString& text) {
     return;
   }
   const QString name = WriteRecordText(kName, text, kNameBytes, kTextTrailer);
-  if (!nameList_) {
-    nameList_ = window()->findChild<QTreeWidget*>(QStringLiteral("超级列表框3"));
-  }
-  if (nameList_ && nameList_->currentItem()) {
-    nameList_->currentItem()->setText(0, name);
+  if (QTreeWidgetItem* row = SelectedNameItem()) {
+    row->setText(0, name);
   }
 }
 
@@ -535,11 +491,7 @@ void ItemEditorGroup::EnterDescription() {
 void ItemEditorGroup::ToggleFlag(int flag) {
   const bool on = FlipFlagByte(kFlags + static_cast<uint32_t>(flag));
   flagBoxes_[flag]->setChecked(on);
-  if (on) {
-    context_.sounds.PlayOnSound();
-  } else {
-    context_.sounds.PlayOffSound();
-  }
+  context_.sounds.PlaySwitchSound(on);
 }
 
 void ItemEditorGroup::ChoosePoison(int index) {

@@ -1,20 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QGroupBox>
-
-#include <QPointer>
 #include <array>
 #include <cstdint>
-#include "gamedb/RecordEditorGroup.h"
 
-#include "gamedb/RecordListGroup.h"
+#include "gamedb/RecordEditorGroup.h"
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLineEdit;
-class QPlainTextEdit;
-class QTreeWidget;
 
 namespace vellmora {
 
@@ -41,25 +36,23 @@ class ItemEditorGroup final : public gamedb::RecordEditorGroup {
   static constexpr int kPairRowCount = 4;
   static constexpr int kShownOnlyCount = 5;
 
-  void LoadRecord(int row) override;
-
  private:
-  void buildControls() override;
-  void createWidgets();
+  void createWidgets() override;
   QWidget* createHeader();
   QGroupBox* createAttributeGroup();
   QGroupBox* createWeaponGroup();
   QGroupBox* createEffectGroup();
   QGroupBox* createRecipeGroup();
-  void connectWidgets();
+  void connectWidgets() override;
+  void ShowRecord(int row) override;
 
   void ShowSpecialEffect(int typeIndex, uint8_t code);
   void ShowWeaponStatus();
   void ShowRecipe();
 
   // Handlers of the player's edits.
-  void EnterName(const QString& text);
-  void EnterDescription();
+  void EnterName(const QString& text) override;
+  void EnterDescription() override;
   void ToggleFlag(int flag);
   void ChoosePoison(int index);
   void EnterPoisonChance(qint64 chance);
@@ -68,21 +61,16 @@ class ItemEditorGroup final : public gamedb::RecordEditorGroup {
   void ChooseStatus(int index);
   void EnterStatusChance(qint64 chance);
 
-  // A combo box choice that stores one number: written, then OnSound.
+  // The base holds the address box 编辑框115, the name box 编辑框82 and the description 编辑框89.
 
-  QPointer<QTreeWidget> nameList_;
-
-  QLineEdit* addressEdit_ = nullptr;           // 编辑框115
-  QLineEdit* idEdit_ = nullptr;                // 编辑框81
-  NumberEdit* nameEdit_ = nullptr;             // 编辑框82
-  QComboBox* modelCombo_ = nullptr;            // 组合框56
-  QPlainTextEdit* descriptionEdit_ = nullptr;  // 编辑框89
-  NumberEdit* priceEdit_ = nullptr;            // 编辑框90
-  NumberEdit* antiqueEdit_ = nullptr;          // 编辑框91
-  QComboBox* typeCombo_ = nullptr;             // 组合框53
-  QComboBox* weaponKindCombo_ = nullptr;       // 组合框57
-  QComboBox* specialCombo_ = nullptr;          // 组合框54
-  QComboBox* rangeCombo_ = nullptr;            // 组合框58
+  QLineEdit* idEdit_ = nullptr;           // 编辑框81
+  QComboBox* modelCombo_ = nullptr;       // 组合框56
+  NumberEdit* priceEdit_ = nullptr;       // 编辑框90
+  NumberEdit* antiqueEdit_ = nullptr;     // 编辑框91
+  QComboBox* typeCombo_ = nullptr;        // 组合框53
+  QComboBox* weaponKindCombo_ = nullptr;  // 组合框57
+  QComboBox* specialCombo_ = nullptr;     // 组合框54
+  QComboBox* rangeCombo_ = nullptr;       // 组合框58
   std::array<QCheckBox*, kFlagCount> flagBoxes_{};
   std::array<QComboBox*, kAttributeCount> modeCombos_{};
   std::array<NumberEdit*, kAttributeCount> valueEdits_{};

@@ -2,16 +2,62 @@
 #include "gamedb/RecordEditorGroup.h"
 
 #include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QTreeWidget>
 
 #include "app/AppContext.h"
 #include "app/CatalogueFiller.h"
+#include "app/ChosenRow.h"
 #include "app/NumberEdit.h"
+#include "core/Hex.h"
 #include "gamedb/GameDbShared.h"
 
 namespace vellmora::gamedb {
 
-RecordEditorGroup::RecordEditorGroup(AppContext& context, QWidget* parent)
-    : PageGroup(context, parent), context_(context) {}
+RecordEditorGroup::RecordEditorGroup(AppContext& context, const RecordTable& table, QWidget* parent)
+    : PageGroup(context, parent), context_(context), table_(table) {}
+
+void RecordEditorGroup::buildControls() {
+  createWidgets();
+  connect(nameEdit_, &NumberEdit::entered, this, &RecordEditorGroup::EnterName);
+  connect(descriptionEdit_, &QPlainTextEdit::textChanged, this,
+          &RecordEditorGroup::EnterDescription);
+  connectWidgets();
+}
+
+void RecordEditorGroup::LoadRecord(int row) {
+  EnsureBuilt();
+  if (row >= 0 && context_.session.TargetPid > 0) {
+    recordAddr_ =
+        context_.session.addresses.*table_.start + static_cast<uint32_t>(row) * table_.recordSize;
+    addressEdit_->setText(QString::fromStdString(FormatHex(recordAddr_)));
+    nameEdit_->ShowText(FieldText(table_.nameOffset));
+    {
+      const QSignalBlocker blocker(descriptionEdit_);
+      descriptionEdit_->setPlainText(FieldText(table_.descriptionOffset));
+    }
+    ShowRecord(row);
+  }
+  context_.sounds.PlayOnSound();
+}
+
+uint8_t RecordEditorGroup::FieldByte(uint32_t offset) const {
+  return context_.memory.ReadByte(context_.session.TargetPid, Field(offset));
+}
+
+int16_t RecordEditorGroup::FieldInt16(uint32_t offset) const {
+  return context_.memory.ReadInt16(context_.session.TargetPid, Field(offset));
+}
+
+int32_t RecordEditorGroup::FieldInt32(uint32_t offset) const {
+  return context_.memory.ReadInt32(context_.session.TargetPid, Field(offset));
+}
+
+QString RecordEditorGroup::FieldText(uint32_t offset) const {
+  return context_.memory.ReadTextToRegionEnd(context_.session.TargetPid, Field(offset));
+}
 
 void RecordEditorGroup::WriteInt32(uint32_t offset, int64_t value) {
   if (HasRecord()) {
@@ -32,8 +78,7 @@ void RecordEditorGroup::WriteByte(uint32_t offset, int64_t value) {
 }
 
 bool RecordEditorGroup::FlipFlagByte(uint32_t offset) {
-  const bool on =
-      HasRecord() && context_.memory.ReadByte(context_.session.TargetPid, Field(offset)) == 0;
+  const bool on = HasRecord() && FieldByte(offset) == 0;
   WriteByte(offset, on ? 1 : 0);
   return on;
 }
@@ -45,6 +90,23 @@ QString RecordEditorGroup::WriteRecordText(uint32_t offset, const QString& text,
     WriteTextWithTrailer(context_, Field(offset), cut, trailer);
   }
   return cut;
+}
+
+QTreeWidget* RecordEditorGroup::NameList() {
+  if (!nameList_) {
+    nameList_ = window()->findChild<QTreeWidget*>(QString::fromUtf8(table_.nameListName));
+  }
+  return nameList_;
+}
+
+QTreeWidgetItem* RecordEditorGroup::SelectedNameItem() {
+  QTreeWidget* list = NameList();
+  return list ? list->topLevelItem(ChosenRow(*list)) : nullptr;
+}
+
+int RecordEditorGroup::SelectedNameRow() {
+  QTreeWidget* list = NameList();
+  return list ? ChosenRow(*list) : -1;
 }
 
 void RecordEditorGroup::ConnectChoice(QComboBox* combo, FieldWriter write, uint32_t offset,

@@ -9,6 +9,7 @@
 #include <QTreeWidget>
 
 #include "app/AppContext.h"
+#include "app/ChosenRow.h"
 
 namespace vellmora::gamedb {
 
@@ -23,11 +24,6 @@ QTreeWidget* NewNameList(QWidget* parent, const QString& objectName) {
   list->setSelectionMode(QAbstractItemView::SingleSelection);
   list->setMinimumWidth(150);
   return list;
-}
-
-int SelectedRow(const QTreeWidget& list) {
-  QTreeWidgetItem* item = list.currentItem();
-  return item ? list.indexOfTopLevelItem(item) : -1;
 }
 
 void ReadNamesInto(QTreeWidget& list, AppContext& context, int rows,
@@ -87,7 +83,7 @@ void RecordListGroup::connectWidgets() {
   if (searchButton_) {
     connect(searchButton_, &QPushButton::clicked, this, &RecordListGroup::SearchNext);
   }
-  connect(list_, &QTreeWidget::currentItemChanged, this, &RecordListGroup::LoadSelectedRow);
+  connect(list_, &QTreeWidget::itemSelectionChanged, this, &RecordListGroup::LoadSelectedRow);
 }
 
 void RecordListGroup::ReadNames() {
@@ -96,9 +92,9 @@ void RecordListGroup::ReadNames() {
 }
 
 void RecordListGroup::SearchNext() {
-  const int row = FindNextRow(*list_, SelectedRow(*list_), searchEdit_->text());
+  const int row = FindNextRow(*list_, ChosenRow(*list_), searchEdit_->text());
   if (QTreeWidgetItem* item = list_->topLevelItem(row)) {
-    // Moving the current row loads the found record, as a click on it does.
+    // Selecting the row loads the found record, as a click on it does.
     list_->setCurrentItem(item);
     list_->scrollToItem(item);
   }
@@ -110,7 +106,7 @@ void RecordListGroup::LoadSelectedRow() {
     editor_ = window()->findChild<QWidget*>(QString::fromUtf8(layout_.editorGroupName));
   }
   if (auto* editor = dynamic_cast<RecordEditor*>(editor_.data())) {
-    editor->LoadRecord(SelectedRow(*list_));
+    editor->LoadRecord(ChosenRow(*list_));
   }
 }
 

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QGroupBox>
-
 #include <QPointer>
 #include <cstdint>
+
 #include "gamedb/PageGroup.h"
 
 class QLineEdit;
@@ -42,8 +41,8 @@ struct RecordListLayout {
 };
 
 // A list of the records of one game table by name, with the button that reads the names
-// from the game and a find-next search. Choosing a row (by click, by keyboard or by the
-// search) loads that record into the editor group.
+// from the game and a find-next search. Selecting a row (by click, by keyboard or by the
+// search) loads that record into the editor group; the focus alone loads nothing.
 class RecordListGroup final : public gamedb::PageGroup {
   Q_OBJECT
 
@@ -75,8 +74,6 @@ class RecordListGroup final : public gamedb::PageGroup {
 
 // Makes a list view of the game's kind: one column of names, no header.
 QTreeWidget* NewNameList(QWidget* parent, const QString& objectName);
-// The selected row of a name list, -1 when none.
-int SelectedRow(const QTreeWidget& list);
 // Rebuilds the rows of a name list from the game, without loading any of them.
 void ReadNamesInto(QTreeWidget& list, AppContext& context, int rows,
                    uint32_t (*nameAddress)(const AddressTable&, int));

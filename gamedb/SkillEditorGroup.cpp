@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -17,13 +16,15 @@
 #include "app/FormNames.h"
 #include "app/NumberEdit.h"
 #include "app/PartyMembers.h"
-#include "core/Hex.h"
 #include "gamedb/GameDbShared.h"
 
 namespace vellmora {
 
 using gamedb::AddLabelled;
+using gamedb::NewCatalogueCombo;
 using gamedb::NewCombo;
+using gamedb::NewNumber;
+using gamedb::NewShownOnly;
 using gamedb::NewValueCombo;
 using gamedb::ShowIndex;
 using gamedb::ShowItemValue;
@@ -67,36 +68,14 @@ QComboBox* NewLevelCombo(QWidget* parent, int number) {
   return NewCombo(parent, FormName("组合框", number), {"0级", "1级", "2级", "3级", "4级"});
 }
 
-NumberEdit* NewNumber(QWidget* parent, int number, int width = 70) {
-  auto* edit = new NumberEdit(FormName("编辑框", number), parent);
-  edit->setMaximumWidth(width);
-  return edit;
-}
-
-QLineEdit* NewShownOnly(QWidget* parent, const QString& objectName) {
-  auto* edit = new QLineEdit(parent);
-  edit->setObjectName(objectName);
-  edit->setReadOnly(true);
-  edit->setMaximumWidth(90);
-  return edit;
-}
-
-// A skill chooser filled from the skill catalogue when the window is created.
-QComboBox* NewSkillCombo(QWidget* parent, int number) {
-  auto* combo = new QComboBox(parent);
-  combo->setObjectName(FormName("组合框", number));
-  return combo;
-}
+const gamedb::RecordTable kSkillTable = {&AddressTable::SkillParamTableAddr,
+                                         SkillEditorGroup::kRecordSize, kName, kDescription,
+                                         "超级列表框5"};
 
 }  // namespace
 
 SkillEditorGroup::SkillEditorGroup(AppContext& context, QWidget* parent)
-    : RecordEditorGroup(context, parent) {}
-
-void SkillEditorGroup::buildControls() {
-  createWidgets();
-  connectWidgets();
-}
+    : RecordEditorGroup(context, kSkillTable, parent) {}
 
 void SkillEditorGroup::createWidgets() {
   auto* column = new QVBoxLayout(this);
@@ -197,7 +176,7 @@ QGroupBox* SkillEditorGroup::createTrainingGroup() {
     AddLabelled(grid, 0, 2 * k, QString::fromUtf8(kLevelUseLabels[k]), levelUseEdits_[k]);
   }
   nextSkillLevelCombo_ = NewLevelCombo(group, 154);
-  nextSkillCombo_ = NewSkillCombo(group, 147);
+  nextSkillCombo_ = NewCatalogueCombo(group, 147);
   auto* nextRow = new QHBoxLayout;
   nextRow->addWidget(new QLabel(QStringLiteral("学会下一技能时此技能要的等级"), group));
   nextRow->addWidget(nextSkillLevelCombo_);
@@ -212,9 +191,9 @@ QGroupBox* SkillEditorGroup::createTrainingGroup() {
   for (int r = 0; r < kDualCount; ++r) {
     dualOwnLevelCombos_[r] = NewLevelCombo(group, 158 + r);
     dualMemberLevelEdits_[r] = NewNumber(group, 140 + r, 40);
-    dualPartnerCombos_[r] = NewSkillCombo(group, 151 + r);
+    dualPartnerCombos_[r] = NewCatalogueCombo(group, 151 + r);
     dualPartnerLevelCombos_[r] = NewLevelCombo(group, 155 + r);
-    dualResultCombos_[r] = NewSkillCombo(group, 148 + r);
+    dualResultCombos_[r] = NewCatalogueCombo(group, 148 + r);
     int c = 0;
     dualGrid->addWidget(dualOwnLevelCombos_[r], r, c++);
     dualGrid->addWidget(new QLabel(QStringLiteral("＋"), group), r, c++);
@@ -248,9 +227,6 @@ QGroupBox* SkillEditorGroup::createRemovedEffectGroup() {
 }
 
 void SkillEditorGroup::connectWidgets() {
-  connect(nameEdit_, &NumberEdit::entered, this, &SkillEditorGroup::EnterName);
-  connect(descriptionEdit_, &QPlainTextEdit::textChanged, this,
-          &SkillEditorGroup::EnterDescription);
   for (int flag = 0; flag < kFlagCount; ++flag) {
     connect(flagBoxes_[flag], &QCheckBox::clicked, this, [this, flag] { ToggleFlag(flag); });
   }
@@ -284,72 +260,46 @@ void SkillEditorGroup::connectWidgets() {
   }
 }
 
-QTreeWidget* SkillEditorGroup::NameList() {
-  if (!nameList_) {
-    nameList_ = window()->findChild<QTreeWidget*>(QStringLiteral("超级列表框5"));
-  }
-  return nameList_;
-}
-
-void SkillEditorGroup::LoadRecord(int row) {
-  EnsureBuilt();
-  const int32_t pid = context_.session.TargetPid;
-  if (row < 0 || pid <= 0) {
-    context_.sounds.PlayOnSound();
-    return;
-  }
-  const TargetMemory& memory = context_.memory;
-  recordAddr_ =
-      context_.session.addresses.SkillParamTableAddr + static_cast<uint32_t>(row) * kRecordSize;
-  const auto readByte = [&](uint32_t offset) { return memory.ReadByte(pid, Field(offset)); };
-  const auto readInt16 = [&](uint32_t offset) { return memory.ReadInt16(pid, Field(offset)); };
-  const auto readInt32 = [&](uint32_t offset) { return memory.ReadInt32(pid, Field(offset)); };
-
-  addressEdit_->setText(QString::fromStdString(FormatHex(recordAddr_)));
-  idEdit_->setText(QString::number(memory.ReadInt32(pid, recordAddr_ - kIdBeforeName)));
-  nameEdit_->ShowText(memory.ReadTextToRegionEnd(pid, Field(kName)));
-  {
-    const QSignalBlocker blocker(descriptionEdit_);
-    descriptionEdit_->setPlainText(memory.ReadTextToRegionEnd(pid, Field(kDescription)));
-  }
+void SkillEditorGroup::ShowRecord(int) {
+  idEdit_->setText(QString::number(
+      context_.memory.ReadInt32(context_.session.TargetPid, recordAddress() - kIdBeforeName)));
   for (int flag = 0; flag < kFlagCount; ++flag) {
-    flagBoxes_[flag]->setChecked(readByte(kFlags + static_cast<uint32_t>(flag)) != 0);
+    flagBoxes_[flag]->setChecked(FieldByte(kFlags + static_cast<uint32_t>(flag)) != 0);
   }
-  ShowIndex(rangeCombo_, readByte(kRange));
-  ShowItemValue(specialCombo_, readByte(kSpecial));
+  ShowIndex(rangeCombo_, FieldByte(kRange));
+  ShowItemValue(specialCombo_, FieldByte(kSpecial));
   for (int a = 0; a < kAttributeCount; ++a) {
-    ShowIndex(modeCombos_[a], readByte(kModes + static_cast<uint32_t>(a)));
+    ShowIndex(modeCombos_[a], FieldByte(kModes + static_cast<uint32_t>(a)));
   }
   for (int a = 0; a < kAttributeCount; ++a) {
-    valueEdits_[a]->ShowNumber(readInt16(kValues + 2 * static_cast<uint32_t>(a)));
+    valueEdits_[a]->ShowNumber(FieldInt16(kValues + 2 * static_cast<uint32_t>(a)));
   }
   for (int s = 0; s < kStatusCount; ++s) {
-    ShowIndex(statusCombos_[s], readInt16(kStatuses + 2 * static_cast<uint32_t>(s)));
+    ShowIndex(statusCombos_[s], FieldInt16(kStatuses + 2 * static_cast<uint32_t>(s)));
   }
   for (int c = 0; c < 4; ++c) {
-    costEdits_[c]->ShowNumber(readInt32(kCosts[c]));
-    levelUseEdits_[c]->ShowNumber(readByte(kLevelUses + static_cast<uint32_t>(c)));
+    costEdits_[c]->ShowNumber(FieldInt32(kCosts[c]));
+    levelUseEdits_[c]->ShowNumber(FieldByte(kLevelUses + static_cast<uint32_t>(c)));
   }
-  ShowIndex(nextSkillLevelCombo_, readByte(kNextSkillLevel));
-  ShowItemValue(nextSkillCombo_, readInt32(kNextSkill));
+  ShowIndex(nextSkillLevelCombo_, FieldByte(kNextSkillLevel));
+  ShowItemValue(nextSkillCombo_, FieldInt32(kNextSkill));
   for (int r = 0; r < kDualCount; ++r) {
     const uint32_t j = static_cast<uint32_t>(r);
-    ShowItemValue(dualResultCombos_[r], readInt32(kDualSkills + 4 * j));
-    ShowItemValue(dualPartnerCombos_[r], readInt32(kDualSkills + 4 * (kDualCount + j)));
-    dualMemberLevelEdits_[r]->ShowNumber(readByte(kDualMemberLevels + j));
-    ShowIndex(dualPartnerLevelCombos_[r], readByte(kDualLevels + j));
-    ShowIndex(dualOwnLevelCombos_[r], readByte(kDualLevels + kDualCount + j));
+    ShowItemValue(dualResultCombos_[r], FieldInt32(kDualSkills + 4 * j));
+    ShowItemValue(dualPartnerCombos_[r], FieldInt32(kDualSkills + 4 * (kDualCount + j)));
+    dualMemberLevelEdits_[r]->ShowNumber(FieldByte(kDualMemberLevels + j));
+    ShowIndex(dualPartnerLevelCombos_[r], FieldByte(kDualLevels + j));
+    ShowIndex(dualOwnLevelCombos_[r], FieldByte(kDualLevels + kDualCount + j));
   }
-  context_.sounds.PlayOnSound();
 }
 
 void SkillEditorGroup::EnterName(const QString& text) {
-  QTreeWidget* list = NameList();
-  // The name is written only for a record chosen in the list.
-  if (!HasRecord() || !list || !list->currentItem()) {
+  // The name is written only while a record is selected in the list.
+  QTreeWidgetItem* row = SelectedNameItem();
+  if (!HasRecord() || !row) {
     return;
   }
-  list->currentItem()->setText(0, WriteRecordText(kName, text, kNameBytes, kNameTrailer));
+  row->setText(0, WriteRecordText(kName, text, kNameBytes, kNameTrailer));
 }
 
 void SkillEditorGroup::EnterDescription() {

@@ -1,20 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QGroupBox>
-
-#include <QPointer>
 #include <array>
 #include <cstdint>
-#include "gamedb/RecordEditorGroup.h"
 
-#include "gamedb/RecordListGroup.h"
+#include "gamedb/RecordEditorGroup.h"
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLineEdit;
-class QPlainTextEdit;
-class QTreeWidget;
 
 namespace vellmora {
 
@@ -38,29 +33,23 @@ class SkillEditorGroup final : public gamedb::RecordEditorGroup {
   static constexpr int kFlagCount = 5;
   static constexpr int kDualCount = 3;
 
-  void LoadRecord(int row) override;
-
  private:
-  void buildControls() override;
-  void createWidgets();
+  void createWidgets() override;
   QWidget* createHeader();
   QGroupBox* createStatusGroup();
   QGroupBox* createTrainingGroup();
   QGroupBox* createRemovedEffectGroup();
-  void connectWidgets();
+  void connectWidgets() override;
+  void ShowRecord(int row) override;
 
-  void EnterName(const QString& text);
-  void EnterDescription();
+  void EnterName(const QString& text) override;
+  void EnterDescription() override;
   void ToggleFlag(int flag);
 
-  QTreeWidget* NameList();
+  // The base holds the address box 编辑框1003, the name box 编辑框119 and the description
+  // 编辑框120.
 
-  QPointer<QTreeWidget> nameList_;
-
-  QLineEdit* addressEdit_ = nullptr;           // 编辑框1003
-  QLineEdit* idEdit_ = nullptr;                // 编辑框117
-  NumberEdit* nameEdit_ = nullptr;             // 编辑框119
-  QPlainTextEdit* descriptionEdit_ = nullptr;  // 编辑框120
+  QLineEdit* idEdit_ = nullptr;  // 编辑框117
   std::array<QCheckBox*, kFlagCount> flagBoxes_{};
   QComboBox* rangeCombo_ = nullptr;    // 组合框105
   QComboBox* specialCombo_ = nullptr;  // 组合框161

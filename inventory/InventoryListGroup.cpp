@@ -12,6 +12,7 @@
 #include <array>
 
 #include "app/AppContext.h"
+#include "app/ChosenRow.h"
 #include "app/NumberEntry.h"
 #include "inventory/GameArrays.h"
 #include "inventory/InventoryShared.h"

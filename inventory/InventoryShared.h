@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QAbstractItemView>
-#include <QItemSelectionModel>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
@@ -42,14 +40,6 @@ GameArray Compendium(const AppContext& context);
 template <typename T>
 T* FindInWindow(const QWidget* from, const char* objectName) {
   return from->window()->findChild<T*>(QString::fromUtf8(objectName));
-}
-
-// The row the player chose in a list, -1 when none is selected. A list that gets the focus
-// by Tab makes its first row current without selecting it: that is no choice, and a list
-// that writes must write only for a selected row.
-inline int ChosenRow(const QAbstractItemView& list) {
-  const QModelIndexList rows = list.selectionModel()->selectedRows();
-  return rows.isEmpty() ? -1 : rows.front().row();
 }
 
 // Tells the player that an append stopped at the end of the array's area; an empty text

@@ -9,6 +9,7 @@
 #include <QSignalBlocker>
 
 #include "app/AppContext.h"
+#include "app/ChosenRow.h"
 #include "inventory/InventoryShared.h"
 
 namespace vellmora {
@@ -76,8 +77,8 @@ void StoryGroup::connectWidgets() {
 }
 
 uint32_t StoryGroup::SlotAddr(int slot) const {
-  const auto block = static_cast<uint32_t>(context_.memory.ReadInt32(
-      context_.session.TargetPid, context_.session.addresses.StoryFlagsAddr));
+  const auto block = context_.memory.ReadPointer(context_.session.TargetPid,
+                                                 context_.session.addresses.StoryFlagsAddr);
   return block + kFirstSlotOffset + kSlotStride * static_cast<uint32_t>(slot);
 }
 

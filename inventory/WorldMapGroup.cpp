@@ -7,6 +7,7 @@
 #include <QSignalBlocker>
 
 #include "app/AppContext.h"
+#include "app/ChosenRow.h"
 #include "inventory/InventoryShared.h"
 
 namespace vellmora {

@@ -559,6 +559,51 @@ class GameTablesPagesTest : public QObject {
     QCOMPARE(h.OnSounds(), 4);
   }
 
+  // Tab into a name list makes its first row current without selecting it: no record is
+  // loaded until the player selects one, and a typed skill name needs a selected row.
+  void OnlyASelectedRowLoadsARecordOrTakesAName() {
+    Harness h;
+    h.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&h.window));
+    const struct {
+      int page;
+      const char* list;
+      const char* addressBox;
+      uint32_t firstRecord;
+    } tables[] = {{kItemParamsPage, "超级列表框3", "编辑框115", Item(0)},
+                  {kSkillParamsPage, "超级列表框5", "编辑框1003", Skill(0)},
+                  {kEnemyParamsPage, "超级列表框2", "编辑框116", Enemy(0)},
+                  {kComboParamsPage, "超级列表框6", "编辑框1009", ComboAttack(0)}};
+    for (const auto& table : tables) {
+      h.window.pages().setCurrentIndex(table.page);
+      QTreeWidget* list = h.List(table.list);
+      QVERIFY(QTest::qWaitForWindowExposed(list));
+      QCoreApplication::processEvents();  // the page's layout gives the list its height
+      const int sounds = h.OnSounds();
+      list->setFocus(Qt::TabFocusReason);
+      QVERIFY(list->hasFocus());
+      QCOMPARE(list->currentIndex().row(), 0);
+      QVERIFY(!list->selectionModel()->hasSelection());
+      QCOMPARE(h.OnSounds(), sounds);
+      QVERIFY(h.Find<QLineEdit>(table.addressBox)->text().isEmpty());
+
+      const QRect firstRow = list->visualItemRect(list->topLevelItem(0));
+      QVERIFY(firstRow.isValid());
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, firstRow.center());
+      QCOMPARE(h.OnSounds(), sounds + 1);
+      QCOMPARE(h.Find<QLineEdit>(table.addressBox)->text().toUInt(nullptr, 16), table.firstRecord);
+    }
+
+    QTreeWidget* skills = h.List("超级列表框5");
+    h.ClickRow("超级列表框5", 4);
+    const QString listed = skills->topLevelItem(4)->text(0);
+    const QByteArray before = h.Bytes(Skill(4), 12);
+    skills->clearSelection();  // the current row stays on row 4
+    h.Type("编辑框119", QStringLiteral("新名"));
+    QCOMPARE(h.Bytes(Skill(4), 12), before);
+    QCOMPARE(skills->topLevelItem(4)->text(0), listed);
+  }
+
   void SkillFieldsFollowTheirEncodings() {
     Harness h;
     const uint32_t skill = Skill(2);
