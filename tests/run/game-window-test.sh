@@ -51,15 +51,23 @@ expect() {
 
 expect 1 "an empty display"
 
-xmessage -title "a window" "a window" >/dev/null 2>&1 &
-pids+=($!)
+xmessage -title "a window" "a window" >/dev/null 2>"$work/xmessage.err" &
+xmessage_pid=$!
+pids+=("$xmessage_pid")
+# On a machine busy with other tests the window may take a while: wait as long as xmessage
+# lives (up to a minute), and say why if it ended.
 window=""
-for _ in $(seq 100); do
+for _ in $(seq 600); do
   window="$(xdotool search --onlyvisible --name '^a window$' 2>/dev/null | head -n 1)"
   [[ -n "$window" ]] && break
+  kill -0 "$xmessage_pid" 2>/dev/null || break
   sleep 0.1
 done
-[[ -n "$window" ]] || { echo "FAIL: the xmessage window did not appear" >&2; exit 1; }
+if [[ -z "$window" ]]; then
+  echo "FAIL: the xmessage window did not appear" >&2
+  cat "$work/xmessage.err" >&2
+  exit 1
+fi
 
 # expected result | title | class
 cases=(
