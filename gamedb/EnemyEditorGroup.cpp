@@ -263,8 +263,8 @@ void EnemyEditorGroup::EnterName(const QString& text) {
     return;
   }
   const QString name = gamedb::CutToGbkBytes(text, kNameBytes);
-  if (SelectedNameRow() >= kFirstEnemyRow) {
-    SelectedNameItem()->setText(0, name);
+  if (QTreeWidgetItem* row = SelectedNameItem(kFirstEnemyRow)) {
+    row->setText(0, name);
   }
   WriteTextArea(kName, kNameArea, name);
 }

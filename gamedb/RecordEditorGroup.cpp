@@ -99,14 +99,10 @@ QTreeWidget* RecordEditorGroup::NameList() {
   return nameList_;
 }
 
-QTreeWidgetItem* RecordEditorGroup::SelectedNameItem() {
+QTreeWidgetItem* RecordEditorGroup::SelectedNameItem(int firstRow) {
   QTreeWidget* list = NameList();
-  return list ? list->topLevelItem(ChosenRow(*list)) : nullptr;
-}
-
-int RecordEditorGroup::SelectedNameRow() {
-  QTreeWidget* list = NameList();
-  return list ? ChosenRow(*list) : -1;
+  const int row = list ? ChosenRow(*list) : -1;
+  return row >= firstRow ? list->topLevelItem(row) : nullptr;
 }
 
 void RecordEditorGroup::ConnectChoice(QComboBox* combo, FieldWriter write, uint32_t offset,

@@ -81,9 +81,9 @@ class RecordEditorGroup : public PageGroup, public RecordEditor {
   // `trailer` after it. The text written; nothing is written without a record.
   QString WriteRecordText(uint32_t offset, const QString& text, int maxBytes, uint8_t trailer);
 
-  // The selected row of the page's name list, and its index; null and -1 when none is.
-  QTreeWidgetItem* SelectedNameItem();
-  int SelectedNameRow();
+  // The selected row of the page's name list; null when none is, or when it lies before
+  // `firstRow`.
+  QTreeWidgetItem* SelectedNameItem(int firstRow = 0);
 
   // The player's choice writes the chosen entry's item value (or its index), then plays
   // OnSound unless the field is a quiet one.

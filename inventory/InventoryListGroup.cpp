@@ -14,6 +14,7 @@
 #include "app/AppContext.h"
 #include "app/ChosenRow.h"
 #include "app/NumberEntry.h"
+#include "core/GameObjects.h"
 #include "inventory/GameArrays.h"
 #include "inventory/InventoryShared.h"
 #include "inventory/ItemGrid.h"
@@ -242,7 +243,7 @@ void InventoryListGroup::ShowLevelExperience() {
   grid->setEnabled(true);
   const int32_t pid = context_.session.TargetPid;
   if (pid > 0) {
-    const uint32_t table = ExpTableAddr(context_);
+    const uint32_t table = ExpTableAddr(context_.memory, context_.session);
     for (int level = 0; level < kLevelEntries; ++level) {
       const int row = grid->AppendRow(level, QStringLiteral("第%1级").arg(level));
       grid->SetCell(row, ItemGrid::kValueColumn,
@@ -255,7 +256,7 @@ void InventoryListGroup::ShowLevelExperience() {
 void InventoryListGroup::HalveLevelExperience() {
   const int32_t pid = context_.session.TargetPid;
   if (pid > 0) {
-    const uint32_t table = ExpTableAddr(context_);
+    const uint32_t table = ExpTableAddr(context_.memory, context_.session);
     // Levels 0 to 98; the entry of level 99 (what reaching 100 takes) stays.
     for (int level = 0; level < kLevelEntries - 1; ++level) {
       const int32_t experience = context_.memory.ReadInt32(pid, table + 4 * level);

@@ -4,30 +4,19 @@
 #include <QLabel>
 
 #include "app/AppContext.h"
+#include "core/GameObjects.h"
 #include "inventory/GameArrays.h"
 
 namespace vellmora {
 
 namespace {
 
-constexpr uint32_t kLevelDataPointer = 0x10;  // in the battle object
-constexpr uint32_t kExpTableOffset = 0x5b88;
-constexpr uint32_t kLevelTable2Offset = 0x4ED0;
-
-uint32_t LevelData(const AppContext& context) {
-  const int32_t pid = context.session.TargetPid;
-  const auto battle = context.memory.ReadPointer(pid, context.session.addresses.BattleAddr);
-  return context.memory.ReadPointer(pid, battle + kLevelDataPointer);
-}
+constexpr uint32_t kLevelTable2Offset = 0x4ED0;  // in the battle block
 
 }  // namespace
 
-uint32_t ExpTableAddr(const AppContext& context) {
-  return LevelData(context) + kExpTableOffset;
-}
-
 uint32_t LevelTable2Addr(const AppContext& context) {
-  return LevelData(context) + kLevelTable2Offset;
+  return BattleBlock(context.memory, context.session) + kLevelTable2Offset;
 }
 
 GameArray Inventory(const AppContext& context) {

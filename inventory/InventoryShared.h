@@ -26,9 +26,8 @@ inline QString MarkedText(const QString& name) {
   return QStringLiteral("　√　") + name;
 }
 
-// Where the game keeps its level-experience table, and the second level table next to it
-// (both in the object the battle object points to); 0-based entries of 32-bit integers.
-uint32_t ExpTableAddr(const AppContext& context);
+// Where the game keeps the second level table, in the battle block beside the
+// level-experience table (ExpTableAddr); 0-based entries of 32-bit integers.
 uint32_t LevelTable2Addr(const AppContext& context);
 
 // The attached game's inventory and compendium.

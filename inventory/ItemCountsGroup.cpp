@@ -13,6 +13,7 @@
 
 #include "app/AppContext.h"
 #include "app/NumberEntry.h"
+#include "core/GameObjects.h"
 #include "inventory/GameArrays.h"
 #include "inventory/InventoryShared.h"
 #include "inventory/ItemGrid.h"
@@ -112,8 +113,9 @@ void ItemCountsGroup::OnCellEdited() {
   const int64_t value = EnteredInteger(grid_->CellText(grid_->editRow(), ItemGrid::kValueColumn));
   switch (grid_->mode()) {
     case GridMode::LevelExperience:
-      context_.memory.WriteInt32(pid, ExpTableAddr(context_) + 4 * static_cast<uint32_t>(entry),
-                                 value);
+      context_.memory.WriteInt32(
+          pid, ExpTableAddr(context_.memory, context_.session) + 4 * static_cast<uint32_t>(entry),
+          value);
       break;
     case GridMode::InventoryCounts:
     case GridMode::InventoryAdd: {

@@ -5,12 +5,13 @@
 #include <QGridLayout>
 #include <QPushButton>
 
+#include "app/AppContext.h"
 #include "app/FormNames.h"
 #include "app/Lock.h"
 #include "app/NumberEdit.h"
 #include "app/NumberEntry.h"
 #include "core/FormTimer.h"
-#include "misc/GameObjects.h"
+#include "core/GameObjects.h"
 #include "misc/MiscLayout.h"
 
 namespace vellmora {
@@ -27,10 +28,10 @@ struct MiniGameValue {
 };
 
 constexpr MiniGameValue kValues[MiniGameGroup::kValueCount] = {
-    {233, "驱灵沐川生命", misc::kMiniGameFirstLife, true, 0},
-    {234, "驱灵青禾生命", misc::kMiniGameSecondLife, false, 0},
-    {235, "驱灵连击次数", misc::kMiniGameCombo, false, misc::kComboHeld},
-    {236, "驱灵游戏时间", misc::kMiniGameTime, true, 0},
+    {233, "驱灵沐川生命", kMiniGameFirstLife, true, 0},
+    {234, "驱灵青禾生命", kMiniGameSecondLife, false, 0},
+    {235, "驱灵连击次数", kMiniGameCombo, false, misc::kComboHeld},
+    {236, "驱灵游戏时间", kMiniGameTime, true, 0},
 };
 
 }  // namespace
@@ -70,8 +71,9 @@ void MiniGameGroup::connectWidgets() {
 }
 
 void MiniGameGroup::WriteValue(int value, int64_t number) {
-  context_.memory.WriteInt32(context_.session.TargetPid,
-                             misc::InterfaceObject(context_) + kValues[value].offset, number);
+  context_.memory.WriteInt32(
+      context_.session.TargetPid,
+      InterfaceObject(context_.memory, context_.session) + kValues[value].offset, number);
 }
 
 void MiniGameGroup::HoldValue(int value) {
@@ -86,7 +88,7 @@ void MiniGameGroup::AvoidEncounters() {
   if (pid <= 0 || IsInBattle(memory, context_.session)) {
     return;
   }
-  const uint32_t encounter = misc::BattleBlock(context_) + misc::kEncounterWord;
+  const uint32_t encounter = BattleBlock(context_.memory, context_.session) + misc::kEncounterWord;
   if (memory.ReadInt32(pid, encounter) == misc::kNoEncounters) {
     return;
   }

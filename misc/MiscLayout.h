@@ -23,9 +23,8 @@ inline constexpr int kElementCount = 5;
 inline constexpr int kWheelEntryCount = 6;
 inline constexpr int32_t kFullCharge = 9;
 
-// The battle object's block (pointer at BattleAddr + 0x10): the transformation counters of
-// members 1 and 3 and the encounter word.
-inline constexpr uint32_t kBattleBlockPointer = 0x10;
+// In the battle block (core/GameObjects.h): the transformation counters of members 1 and 3
+// and the encounter word.
 inline constexpr uint32_t kFirstTransformCounter = 0x5fc;
 inline constexpr uint32_t kThirdTransformCounter = 0xe1c;
 inline constexpr uint32_t kEncounterWord = 0x5D68;
@@ -74,11 +73,7 @@ inline constexpr float kDefaultWalkSpeed = 100.0f;
 inline constexpr float kDefaultRunSpeed = 200.0f;
 inline constexpr float kNoEncounterTracking = 0.5f;
 
-// The mini-game values in the interface object.
-inline constexpr uint32_t kMiniGameFirstLife = 0x5504;
-inline constexpr uint32_t kMiniGameSecondLife = 0x54F8;
-inline constexpr uint32_t kMiniGameCombo = 0x5514;
-inline constexpr uint32_t kMiniGameTime = 0x54F4;
+// What the lock of the mini-game's combo count holds.
 inline constexpr int32_t kComboHeld = 10000;
 
 }  // namespace vellmora::misc

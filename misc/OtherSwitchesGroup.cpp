@@ -15,7 +15,7 @@
 #include "app/NumberEntry.h"
 #include "core/FieldBatch.h"
 #include "core/FormTimer.h"
-#include "misc/GameObjects.h"
+#include "misc/InterfaceObjects.h"
 #include "misc/MiscLayout.h"
 
 namespace vellmora {

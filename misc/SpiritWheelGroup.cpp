@@ -10,7 +10,8 @@
 #include "app/Lock.h"
 #include "app/NumberEdit.h"
 #include "core/FormTimer.h"
-#include "misc/GameObjects.h"
+#include "core/GameObjects.h"
+#include "misc/InterfaceObjects.h"
 #include "misc/MiscLayout.h"
 
 namespace vellmora {
@@ -126,7 +127,8 @@ bool SpiritWheelGroup::InBattle() const {
 
 void SpiritWheelGroup::WriteCounter(uint32_t counterOffset, int64_t number) {
   context_.memory.WriteInt32(context_.session.TargetPid,
-                             misc::BattleBlock(context_) + counterOffset, number);
+                             BattleBlock(context_.memory, context_.session) + counterOffset,
+                             number);
 }
 
 void SpiritWheelGroup::HoldCharge(int element) {
@@ -153,7 +155,7 @@ void SpiritWheelGroup::KeepCounterLow(uint32_t counterOffset) {
   }
   const TargetMemory& memory = context_.memory;
   const int32_t pid = context_.session.TargetPid;
-  const uint32_t counter = misc::BattleBlock(context_) + counterOffset;
+  const uint32_t counter = BattleBlock(context_.memory, context_.session) + counterOffset;
   if (memory.ReadInt32(pid, counter) > 1) {
     memory.WriteInt32(pid, counter, 0);
   }
@@ -212,7 +214,7 @@ void SpiritWheelGroup::Refresh() {
     const uint32_t entry = memory.ReadPointer(pid, entries + 4 * static_cast<uint32_t>(k));
     box->setChecked(memory.ReadInt32(pid, entry + misc::kEntryFlag) != 0);
   }
-  const uint32_t block = misc::BattleBlock(context_);
+  const uint32_t block = BattleBlock(context_.memory, context_.session);
   Entry(ControlTable::SpiritWheelEdits, 6, firstCounter_)
       ->ShowNumber(memory.ReadInt32(pid, block + misc::kFirstTransformCounter));
   Entry(ControlTable::SpiritWheelEdits, 7, thirdCounter_)

@@ -13,6 +13,7 @@
 #include "app/NumberEdit.h"
 #include "app/NumberEntry.h"
 #include "core/FieldBatch.h"
+#include "core/GameObjects.h"
 #include "party/PartyCommon.h"
 
 namespace vellmora {
@@ -27,11 +28,9 @@ constexpr uint32_t kShenMaxOffset = 0xc;
 constexpr uint32_t kJingOffset = 0x154;
 constexpr uint32_t kQiOffset = 0x158;
 constexpr uint32_t kShenOffset = 0x15c;
-constexpr uint32_t kMoneyOffset = 0x1b84;          // from the first party record
-constexpr uint32_t kPartyElementsOffset = 0x18;    // from the leader index
-constexpr uint32_t kExpTablePointerOffset = 0x10;  // in the battle object
-constexpr uint32_t kExpTableOffset = 0x5b88;       // in the object that points to
-constexpr uint32_t kLeaderPositionOffset = 0x9c;   // in the leader's actor record
+constexpr uint32_t kMoneyOffset = 0x1b84;         // from the first party record
+constexpr uint32_t kPartyElementsOffset = 0x18;   // from the leader index
+constexpr uint32_t kLeaderPositionOffset = 0x9c;  // in the leader's actor record
 constexpr int kMaxLevel = 100;
 constexpr int kBeadCount = 7;  // spirit-bead counters, one byte each
 constexpr int32_t kHeldElementValue = 9;
@@ -215,12 +214,6 @@ void AttributesGroup::connectWidgets() {
   connect(&elementTimer_, &FormTimer::ticked, this, &AttributesGroup::HoldPartyElements);
 }
 
-uint32_t AttributesGroup::ExpTableAddr() const {
-  const int32_t pid = context_.session.TargetPid;
-  const uint32_t battle = context_.memory.ReadPointer(pid, context_.session.addresses.BattleAddr);
-  return context_.memory.ReadPointer(pid, battle + kExpTablePointerOffset) + kExpTableOffset;
-}
-
 QLineEdit* AttributesGroup::PositionBox(int axis) {
   if (!positionBoxes_[axis]) {
     positionBoxes_[axis] =
@@ -237,7 +230,7 @@ void AttributesGroup::RefreshTick() {
 
   session.MemberAddr =
       addresses.PartyAddr + static_cast<uint32_t>(member_->currentIndex()) * session.PartyStride;
-  const uint32_t expTable = ExpTableAddr();
+  const uint32_t expTable = ExpTableAddr(context_.memory, context_.session);
   // What does not depend on another read, in one transfer: the chosen member's level, maxima,
   // combat values and experience, its current vitals, the money, the leader index with the
   // party's element values after it, and the spirit-bead counters.
@@ -331,7 +324,7 @@ void AttributesGroup::HoldBelowLevel100() {
     }
     memory.WriteInt32(pid, record + kLevelOffset, kMaxLevel - 1);
     // Reaching 100 again then costs no more than reaching 99 did.
-    const uint32_t table = ExpTableAddr();
+    const uint32_t table = ExpTableAddr(context_.memory, context_.session);
     const int32_t for99 = memory.ReadInt32(pid, table + 4 * 98);
     if (for99 < memory.ReadInt32(pid, table + 4 * 99)) {
       memory.WriteInt32(pid, table + 4 * 99, for99);

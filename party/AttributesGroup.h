@@ -42,7 +42,6 @@ class AttributesGroup final : public QGroupBox {
   void createWidgets();
   void connectWidgets();
 
-  uint32_t ExpTableAddr() const;
   // The members a party lock looks after: the whole party or the chosen member, only
   // those travelling in the party.
   template <typename PerMember>

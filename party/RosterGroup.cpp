@@ -12,6 +12,7 @@
 
 #include "app/AppContext.h"
 #include "app/NumberEdit.h"
+#include "core/GameObjects.h"
 #include "party/PartyCommon.h"
 
 namespace vellmora {
@@ -52,8 +53,10 @@ PlayClock SplitPlayTime(int64_t t) {
 const struct {
   const char* boxName;
   uint32_t offset;
-} kMiniGameValues[] = {
-    {"编辑框233", 0x5504}, {"编辑框234", 0x54F8}, {"编辑框235", 0x5514}, {"编辑框236", 0x54F4}};
+} kMiniGameValues[] = {{"编辑框233", kMiniGameFirstLife},
+                       {"编辑框234", kMiniGameSecondLife},
+                       {"编辑框235", kMiniGameCombo},
+                       {"编辑框236", kMiniGameTime}};
 
 QString MemberCaption(int member, bool inParty) {
   return kPartyMemberNames[member] + (inParty ? QStringLiteral("★") : QStringLiteral("☆"));
@@ -168,7 +171,7 @@ void RosterGroup::RefreshTick() {
 void RosterGroup::ShowMiniGameValues() {
   const TargetMemory& memory = context_.memory;
   const int32_t pid = context_.session.TargetPid;
-  const uint32_t interface = memory.ReadPointer(pid, context_.session.addresses.InterfacePtrAddr);
+  const uint32_t interface = InterfaceObject(memory, context_.session);
   for (size_t i = 0; i < miniGameBoxes_.size(); ++i) {
     if (!miniGameBoxes_[i]) {
       miniGameBoxes_[i] =
