@@ -8,6 +8,10 @@ namespace vellmora {
 
 bool WidgetControlClicker::ClickControl(const QString& objectName) {
   auto* button = root_.findChild<QAbstractButton*>(objectName);
+  if (button == nullptr && makeMissingControls_) {
+    makeMissingControls_();
+    button = root_.findChild<QAbstractButton*>(objectName);
+  }
   if (button == nullptr) {
     return false;
   }

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace vellmora {
@@ -19,15 +21,18 @@ class ControlClicker {
 
 // Finds the button or check box among the descendants of `root` and clicks it
 // (QAbstractButton::click: a check box toggles and emits clicked; a disabled
-// control ignores the click, as it ignores the mouse).
+// control ignores the click, as it ignores the mouse). A control not found is looked for
+// once more after `makeMissingControls` ran: the window makes its pages on first use.
 class WidgetControlClicker final : public ControlClicker {
  public:
-  explicit WidgetControlClicker(QWidget& root) : root_(root) {}
+  explicit WidgetControlClicker(QWidget& root, std::function<void()> makeMissingControls = {})
+      : root_(root), makeMissingControls_(std::move(makeMissingControls)) {}
 
   bool ClickControl(const QString& objectName) override;
 
  private:
   QWidget& root_;
+  std::function<void()> makeMissingControls_;
 };
 
 }  // namespace vellmora

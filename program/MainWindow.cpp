@@ -20,6 +20,7 @@
 #include "app/PageLayout.h"
 #include "core/Hex.h"
 #include "program/FeatureGroups.h"
+#include "program/WindowPage.h"
 
 Q_LOGGING_CATEGORY(lcAttach, "vellmora.attach", QtWarningMsg)
 
@@ -43,15 +44,16 @@ MainWindow::MainWindow(AppContext& context, QWidget* parent)
 MainWindow::MainWindow(AppContext& context, std::span<const FeatureGroup> groups, QWidget* parent)
     : QMainWindow(parent),
       context_(context),
+      features_(groups.begin(), groups.end()),
       gameHotkeys_(context.hotkeys, *context.platform.desktop, context.discovery, context.session,
                    clicker_),
       attachMonitor_(context.session, context.discovery, context.memory, this),
       attachTimer_(QStringLiteral("时钟1"), 0, this) {
   setWindowTitle(QStringLiteral("Vellmora内存修改器1.0版2012.10.10"));
-  createWidgets(groups);
+  OnWindowCreated();
+  createWidgets();
   connectWidgets();
   context_.SetHotkeyRefresh([this] { gameHotkeys_.RefreshHotkeys(); });
-  OnWindowCreated();
   // The monitor runs from the moment the window exists until the tool ends.
   attachTimer_.setPeriod(kAttachPeriodMs);
 }
@@ -62,58 +64,84 @@ MainWindow::~MainWindow() {
   context_.hotkeys.DropHandlers();
 }
 
-void MainWindow::createWidgets(std::span<const FeatureGroup> groups) {
+void MainWindow::createWidgets() {
   pages_ = new QTabWidget(this);
   pages_->setObjectName(QStringLiteral("高级选择夹1"));
-  for (const char* caption : kPageCaptions) {
-    auto* page = new QWidget(pages_);
-    auto* grid = new QGridLayout(page);
-    grid->setContentsMargins(6, 6, 6, 6);
-    pages_->addTab(page, QString::fromUtf8(caption));
+  for (int index = 0; index < kPageCount; ++index) {
+    pages_->addTab(new WindowPage([this, index] { buildPage(index); }, pages_),
+                   QString::fromUtf8(kPageCaptions[index]));
   }
-  createPageGroups(groups);
+  // The page the window opens on, and with it the status line.
+  page(kAttributesPage).EnsureBuilt();
   createStatusLine();
-  createStaticPages();
   setCentralWidget(pages_);
 }
 
-void MainWindow::createPageGroups(std::span<const FeatureGroup> features) {
+WindowPage& MainWindow::page(int index) const {
+  return *static_cast<WindowPage*>(pages_->widget(index));
+}
+
+bool MainWindow::isPageBuilt(int index) const {
+  return page(index).isBuilt();
+}
+
+void MainWindow::BuildAllPages() {
+  for (int index = 0; index < kPageCount; ++index) {
+    page(index).EnsureBuilt();
+  }
+}
+
+void MainWindow::buildPage(int index) {
+  createPageGroups(index);
+  if (index == kTitlesPage) {
+    createFillTablesButton();
+  }
+  createStaticText(index);
+  OnPageBuilt(page(index));
+}
+
+void MainWindow::createPageGroups(int index) {
+  QWidget& target = page(index);
+  auto* grid = static_cast<QGridLayout*>(target.layout());
   for (const GroupPlacement& placement : kPageGroups) {
-    QWidget* page = pages_->widget(placement.page);
+    if (placement.page != index) {
+      continue;
+    }
     const QString name = QString::fromUtf8(placement.objectName);
     QGroupBox* group = nullptr;
-    for (const FeatureGroup& feature : features) {
+    for (const FeatureGroup& feature : features_) {
       if (name == QString::fromUtf8(feature.objectName)) {
-        group = feature.create(context_, page);
+        group = feature.create(context_, &target);
       }
     }
     if (!group) {
-      group = new QGroupBox(page);
+      group = new QGroupBox(&target);
     }
     group->setObjectName(name);
     group->setTitle(QString::fromUtf8(placement.caption));
-    static_cast<QGridLayout*>(page->layout())
-        ->addWidget(group, placement.row, placement.column, placement.rowSpan, placement.columnSpan,
+    grid->addWidget(group, placement.row, placement.column, placement.rowSpan, placement.columnSpan,
                     Qt::AlignLeft | Qt::AlignTop);
   }
   // Groups keep the size of their content: the room a page has to spare goes to an empty
   // row and column after its groups, not into stretched buttons and empty frames.
-  for (int page = 0; page < kPageCount; ++page) {
-    auto* grid = static_cast<QGridLayout*>(pages_->widget(page)->layout());
-    if (grid->count() > 0) {
-      grid->setRowStretch(grid->rowCount(), 1);
-      grid->setColumnStretch(grid->columnCount(), 1);
-    }
+  if (grid->count() > 0) {
+    grid->setRowStretch(grid->rowCount(), 1);
+    grid->setColumnStretch(grid->columnCount(), 1);
   }
+}
 
+void MainWindow::createFillTablesButton() {
   // The titles page carries the button that fills the control tables again.
-  auto* titles = pages_->widget(kTitlesPage)->findChild<QGroupBox*>(QStringLiteral("分组框12"));
-  if (!titles->findChild<QAbstractButton*>(QStringLiteral("超级按钮74"))) {
-    auto* fillTables = new QPushButton(QStringLiteral("注册循环组件"), titles);
+  auto* titles = page(kTitlesPage).findChild<QGroupBox*>(QStringLiteral("分组框12"));
+  auto* fillTables = titles->findChild<QAbstractButton*>(QStringLiteral("超级按钮74"));
+  if (!fillTables) {
+    fillTables = new QPushButton(QStringLiteral("注册循环组件"), titles);
     fillTables->setObjectName(QStringLiteral("超级按钮74"));
     auto* layout = titles->layout() ? titles->layout() : new QVBoxLayout(titles);
     layout->addWidget(fillTables);
   }
+  connect(fillTables, &QAbstractButton::clicked, this,
+          [this] { context_.controlTables.Fill(*this); });
 }
 
 void MainWindow::createStatusLine() {
@@ -141,7 +169,7 @@ void MainWindow::createStatusLine() {
   quickLayout->addWidget(statusLabel_);
 }
 
-void MainWindow::createStaticPages() {
+void MainWindow::createStaticText(int index) {
   const struct {
     int page;
     const char* objectName;
@@ -151,11 +179,15 @@ void MainWindow::createStaticPages() {
       {kInstructionsPage, "编辑框2", ":/help/instructions.txt"},
   };
   for (const auto& text : staticTexts) {
-    auto* box = new QPlainTextEdit(pages_->widget(text.page));
+    if (text.page != index) {
+      continue;
+    }
+    QWidget& target = page(index);
+    auto* box = new QPlainTextEdit(&target);
     box->setObjectName(QString::fromUtf8(text.objectName));
     box->setReadOnly(true);
     box->setPlainText(ReadHelpText(QString::fromUtf8(text.resource)));
-    static_cast<QGridLayout*>(pages_->widget(text.page)->layout())->addWidget(box, 0, 0);
+    static_cast<QGridLayout*>(target.layout())->addWidget(box, 0, 0);
   }
 }
 
@@ -171,18 +203,21 @@ void MainWindow::connectWidgets() {
                                << "pid:" << context_.session.TargetPid;
   });
   connect(pages_, &QTabWidget::currentChanged, this, &MainWindow::OnPageChanged);
-  if (auto* fillTables = findChild<QAbstractButton*>(QStringLiteral("超级按钮74"))) {
-    connect(fillTables, &QAbstractButton::clicked, this,
-            [this] { context_.controlTables.Fill(*this); });
-  }
 }
 
 void MainWindow::OnWindowCreated() {
   Session& session = context_.session;
+  session.ItemWalkCursor = 0;
+  session.expectedVersion = QStringLiteral("QRX7A v1.2");
+  session.PartyStride = HexToInt("5f4");
+  session.BattleUnitStride = HexToInt("410");
+  session.SkillElementMode = 0;
+}
 
+void MainWindow::OnPageBuilt(QWidget& built) {
   context_.controlTables.Fill(*this);
 
-  if (auto* grid = findChild<QTableWidget*>(QStringLiteral("高级表格1"))) {
+  if (auto* grid = built.findChild<QTableWidget*>(QStringLiteral("高级表格1"))) {
     grid->setColumnCount(3);
     grid->setHorizontalHeaderLabels(
         {QStringLiteral("序号"), QStringLiteral("    物品名称"), QStringLiteral("数量")});
@@ -191,29 +226,23 @@ void MainWindow::OnWindowCreated() {
     grid->setColumnWidth(2, 60);
   }
 
-  CatalogueFiller catalogueFiller(context_.catalogues, *this);
+  CatalogueFiller catalogueFiller(context_.catalogues, built);
   catalogueFiller.FillListsAndChoosers();
 
-  session.ItemWalkCursor = 0;
-  session.expectedVersion = QStringLiteral("QRX7A v1.2");
-  session.PartyStride = HexToInt("5f4");
-  session.BattleUnitStride = HexToInt("410");
-
-  if (auto* member = findChild<QComboBox*>(QStringLiteral("组合框20"))) {
+  if (auto* member = built.findChild<QComboBox*>(QStringLiteral("组合框20"))) {
     member->setCurrentIndex(0);
   }
   for (int entry = 1; entry <= 8; ++entry) {
-    if (auto* box =
-            context_.controlTables.Get<QAbstractButton>(ControlTable::SkillEnableBoxes, entry)) {
+    auto* box = context_.controlTables.Get<QAbstractButton>(ControlTable::SkillEnableBoxes, entry);
+    if (box && built.isAncestorOf(box)) {
       box->setText(QStringLiteral("第%1技能").arg(entry));
     }
   }
-  session.SkillElementMode = 0;
 
   catalogueFiller.FillEnemyChoosers();
 
   for (const char* chooser : {"组合框1", "组合框188"}) {
-    if (auto* combo = findChild<QComboBox*>(QString::fromUtf8(chooser))) {
+    if (auto* combo = built.findChild<QComboBox*>(QString::fromUtf8(chooser))) {
       combo->setCurrentIndex(0);
     }
   }

@@ -4,6 +4,7 @@
 #include <QMainWindow>
 
 #include <span>
+#include <vector>
 
 #include "app/AppContext.h"
 #include "core/AttachMonitor.h"
@@ -17,9 +18,12 @@ class QTabWidget;
 
 namespace vellmora {
 
+class WindowPage;
+
 // The tool's single window: thirteen pages of groups, the attach monitor on its timer
-// and the status line.
-class MainWindow final : public QMainWindow {
+// and the status line. The first page is made with the window; every other page when it is
+// first shown, or when a hotkey clicks one of its controls.
+class MainWindow : public QMainWindow {
   Q_OBJECT
 
  public:
@@ -35,15 +39,26 @@ class MainWindow final : public QMainWindow {
   FormTimer& attachTimer() { return attachTimer_; }
   QTabWidget& pages() { return *pages_; }
 
+  // Makes every page not made yet, with the steps each page gets when it is made.
+  void BuildAllPages();
+  bool isPageBuilt(int page) const;
+
  private:
-  void createWidgets(std::span<const FeatureGroup> groups);
-  void createPageGroups(std::span<const FeatureGroup> groups);
+  void createWidgets();
   void createStatusLine();
-  void createStaticPages();
   void connectWidgets();
 
-  // The steps that prepare the controls once the window exists, in their order.
+  // Makes a page's groups (or its text) and prepares their controls.
+  void buildPage(int page);
+  void createPageGroups(int page);
+  void createStaticText(int page);
+  void createFillTablesButton();
+  WindowPage& page(int page) const;
+
+  // The tool-wide values set when the window is created, before any page is made.
   void OnWindowCreated();
+  // The window-created steps for the controls of a page just made, in their order.
+  void OnPageBuilt(QWidget& page);
   // Loads a page's data on its first visit while a game is attached.
   void OnPageChanged(int page);
   // The game went away: stop the pages' refresh and switch the hotkeys off.
@@ -52,8 +67,10 @@ class MainWindow final : public QMainWindow {
   void OnDetached();
 
   AppContext& context_;
-  // Hotkeys click the window's controls, and are live while the game is in front.
-  WidgetControlClicker clicker_{*this};
+  std::vector<FeatureGroup> features_;
+  // Hotkeys click the window's controls, and are live while the game is in front; a
+  // control on a page not made yet has its page made first.
+  WidgetControlClicker clicker_{*this, [this] { BuildAllPages(); }};
   GameHotkeys gameHotkeys_;
   AttachMonitor attachMonitor_;
   FormTimer attachTimer_;

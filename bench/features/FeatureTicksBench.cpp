@@ -159,6 +159,7 @@ int main(int argc, char** argv) {
   platform.memory = std::move(countingMemory);
   h.context = std::make_unique<vellmora::AppContext>(std::move(platform));
   h.window = std::make_unique<vellmora::MainWindow>(*h.context);
+  h.window->BuildAllPages();  // every page's refresh, as once the player has seen them all
   h.window->attachTimer().setPeriod(0);  // the headless stand-in has no window to find
   h.context->session.TargetPid = h.sim.pid();
   h.context->session.addresses.Resolve(h.context->memory, h.sim.pid());

@@ -122,7 +122,7 @@ int Run(int starts, int seconds) {
     return 1;
   }
   for (int page = 0; page < window.pages().count(); ++page) {
-    window.pages().setCurrentIndex(page);  // the game-table pages build their boxes now
+    window.pages().setCurrentIndex(page);  // each page makes its groups on its first visit
   }
   int switchedOn = 0;
   for (int round = 0; round < 2; ++round) {

@@ -24,6 +24,7 @@
 #include "platform/SystemPlatform.h"
 #include "program/MainWindow.h"
 #include "tests/e2e/E2ESupport.h"
+#include "tests/fixtures/WholeWindow.h"
 #include "tests/hotkeys/PlayerKeys.h"
 #include "tests/support/ProcMem.h"
 #include "tests/support/SimProcess.h"
@@ -56,7 +57,7 @@ class BattleE2ETest : public ::testing::Test {
       ASSERT_TRUE(test::WriteU8(pid_, kMembershipAddr + member, 1));
     }
     context_ = std::make_unique<AppContext>(CreateSystemPlatform());
-    window_ = std::make_unique<MainWindow>(*context_);
+    window_ = std::make_unique<test::WholeWindow>(*context_);
     window_->show();
     auto* status = window_->findChild<QLabel*>(QStringLiteral("透明标签13"));
     ASSERT_TRUE(

@@ -17,6 +17,7 @@
 #include "program/MainWindow.h"
 #include "tests/fixtures/FakeGame.h"
 #include "tests/fixtures/FakePlatform.h"
+#include "tests/fixtures/WholeWindow.h"
 
 namespace vellmora {
 
@@ -64,7 +65,7 @@ class BattleWidgetTest : public QObject {
     test::FakePlatform fakes;
     AppContext context{fakes.Create()};
     test::FakeGame game{*fakes.memory, *fakes.desktop};
-    MainWindow window{context};
+    test::WholeWindow window{context};
 
     Harness() {
       game.Start();

@@ -20,6 +20,7 @@
 #include "program/MainWindow.h"
 #include "tests/fixtures/FakeGame.h"
 #include "tests/fixtures/FakePlatform.h"
+#include "tests/fixtures/WholeWindow.h"
 
 namespace vellmora {
 
@@ -57,7 +58,7 @@ struct Harness {
   test::FakePlatform fakes;
   AppContext context{fakes.Create()};
   test::FakeGame game{*fakes.memory, *fakes.desktop};
-  MainWindow window{context};
+  test::WholeWindow window{context};
 
   Harness() {
     game.Start();

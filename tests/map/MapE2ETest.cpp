@@ -20,6 +20,7 @@
 #include "platform/SystemPlatform.h"
 #include "program/MainWindow.h"
 #include "tests/e2e/E2ESupport.h"
+#include "tests/fixtures/WholeWindow.h"
 #include "tests/hotkeys/PlayerKeys.h"
 #include "tests/support/ProcMem.h"
 #include "tests/support/SimProcess.h"
@@ -49,7 +50,7 @@ class MapE2ETest : public ::testing::Test {
     ASSERT_TRUE(sim_.Start()) << sim_.error();
     pid_ = sim_.pid();
     context_ = std::make_unique<AppContext>(CreateSystemPlatform());
-    window_ = std::make_unique<MainWindow>(*context_);
+    window_ = std::make_unique<test::WholeWindow>(*context_);
     window_->show();
     auto* status = window_->findChild<QLabel*>(QStringLiteral("透明标签13"));
     ASSERT_TRUE(

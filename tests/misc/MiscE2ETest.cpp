@@ -18,6 +18,7 @@
 #include "platform/SystemPlatform.h"
 #include "program/MainWindow.h"
 #include "tests/e2e/E2ESupport.h"
+#include "tests/fixtures/WholeWindow.h"
 #include "tests/hotkeys/PlayerKeys.h"
 #include "tests/support/ProcMem.h"
 #include "tests/support/SimProcess.h"
@@ -70,7 +71,7 @@ class MiscE2ETest : public ::testing::Test {
   }
 
   AppContext context_{CreateSystemPlatform()};
-  MainWindow window_{context_};
+  test::WholeWindow window_{context_};
   test::SimProcess sim_;
 };
 

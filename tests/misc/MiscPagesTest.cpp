@@ -18,6 +18,7 @@
 #include "data/sounds/SoundClips.h"
 #include "misc/RegistryGroup.h"
 #include "program/MainWindow.h"
+#include "tests/fixtures/WholeWindow.h"
 #include "tests/misc/MiscSeededGame.h"
 
 namespace vellmora {
@@ -35,7 +36,7 @@ struct Harness {
   AppContext context{fakes.Create()};
   test::FakeGame game{*fakes.memory, *fakes.desktop};
   test::MiscSeededGame seeded{fakes, game};
-  MainWindow window{context};
+  test::WholeWindow window{context};
   QStringList messages;
 
   Harness() {
@@ -638,7 +639,7 @@ class MiscPagesTest : public QObject {
   void noEncounterModeNeedsAGame() {
     test::FakePlatform fakes;
     AppContext context{fakes.Create()};
-    MainWindow window{context};
+    test::WholeWindow window{context};
     window.findChild<QPushButton*>(QStringLiteral("超级按钮57"))->click();
     QCOMPARE(fakes.memory->transfers().size(), size_t{0});
     QCOMPARE(fakes.sound->Plays().size(), size_t{0});

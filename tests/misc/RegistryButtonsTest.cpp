@@ -25,6 +25,7 @@
 #include "program/MainWindow.h"
 #include "tests/fixtures/FakeGame.h"
 #include "tests/fixtures/FakePlatform.h"
+#include "tests/fixtures/WholeWindow.h"
 #include "tests/misc/FakeProcTable.h"
 
 namespace vellmora {
@@ -100,7 +101,7 @@ struct Harness {
 
   test::FakePlatform fakes;
   AppContext context;
-  MainWindow window{context};
+  test::WholeWindow window{context};
   QStringList messages;
 
   static Platform WithLinuxRegistry(Platform platform, const std::string& procDir) {

@@ -15,6 +15,7 @@
 #include "platform/linux/registry/WinePrefix.h"
 #include "program/MainWindow.h"
 #include "tests/fixtures/FakePlatform.h"
+#include "tests/fixtures/WholeWindow.h"
 
 namespace vellmora {
 
@@ -103,7 +104,7 @@ class WineRegistryTest : public QObject {
     Platform platform = fakes.Create();
     platform.registry = std::make_unique<LinuxRegistry>();
     AppContext context{std::move(platform)};
-    MainWindow window{context};
+    test::WholeWindow window{context};
     QStringList messages;
     window.findChild<RegistryGroup*>()->SetMessageFunction(
         [&messages](QWidget*, const QString& title, const QString&) { messages << title; });

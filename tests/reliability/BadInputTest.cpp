@@ -27,6 +27,7 @@
 #include "program/MainWindow.h"
 #include "tests/fixtures/FakeGame.h"
 #include "tests/fixtures/FakePlatform.h"
+#include "tests/fixtures/WholeWindow.h"
 #include "tests/misc/MiscSeededGame.h"
 
 namespace vellmora {
@@ -97,7 +98,7 @@ struct Harness {
   AppContext context{fakes.Create()};
   test::FakeGame game{*fakes.memory, *fakes.desktop};
   test::MiscSeededGame misc{fakes, game};
-  MainWindow window{context};
+  test::WholeWindow window{context};
   QStringList dialogs;
   QTimer dialogCloser;
 

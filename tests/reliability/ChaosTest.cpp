@@ -41,6 +41,7 @@
 #include "program/MainWindow.h"
 #include "tests/fixtures/FakeGame.h"
 #include "tests/fixtures/FakePlatform.h"
+#include "tests/fixtures/WholeWindow.h"
 #include "tests/reliability/ChaosWriteMap.h"
 
 // The largest single allocation made while an action runs.
@@ -483,7 +484,7 @@ struct Harness {
   test::FakePlatform fakes;
   AppContext context{fakes.Create()};
   test::FakeGame game{*fakes.memory, *fakes.desktop};
-  MainWindow window{context};
+  test::WholeWindow window{context};
   QTimer dialogCloser;
   int dialogsClosed = 0;
 

@@ -40,6 +40,7 @@
 #include "platform/SystemPlatform.h"
 #include "program/MainWindow.h"
 #include "tests/e2e/E2ESupport.h"
+#include "tests/fixtures/WholeWindow.h"
 #include "tests/hotkeys/PlayerKeys.h"
 #include "tests/support/ProcMem.h"
 #include "tests/support/SimProcess.h"
@@ -340,7 +341,7 @@ class GameKillE2ETest : public ::testing::Test {
   };
 
   AppContext context_{CreateSystemPlatform()};
-  MainWindow window_{context_};
+  test::WholeWindow window_{context_};
   QLabel* status_ = nullptr;
   std::vector<Shown> shown_;
   std::vector<Detach> detaches_;

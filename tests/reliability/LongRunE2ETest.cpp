@@ -30,6 +30,7 @@
 #include "platform/SystemPlatform.h"
 #include "program/MainWindow.h"
 #include "tests/e2e/E2ESupport.h"
+#include "tests/fixtures/WholeWindow.h"
 #include "tests/linux/X11TestWindows.h"
 #include "tests/support/ResourceUse.h"
 #include "tests/support/SimProcess.h"
@@ -165,7 +166,7 @@ class LongRunE2ETest : public ::testing::Test {
   }
 
   AppContext context_{CreateSystemPlatform()};
-  MainWindow window_{context_};
+  test::WholeWindow window_{context_};
   QLabel* status_ = nullptr;
   std::unique_ptr<X11TestWindows> windows_;
   QTimer dialogCloser_;

@@ -56,6 +56,7 @@ class WindowFrameTest : public QObject {
 
   void everyTopLevelGroupIsOnItsPageWithItsCaption() {
     Harness h;
+    h.window.BuildAllPages();
     for (const GroupPlacement& placement : kPageGroups) {
       auto* group = h.window.pages()
                         .widget(placement.page)
@@ -76,6 +77,8 @@ class WindowFrameTest : public QObject {
 
   void staticPagesHoldTheirTexts() {
     Harness h;
+    QVERIFY(!h.Find<QPlainTextEdit>("编辑框2"));  // read on the page's first visit
+    h.window.BuildAllPages();
     auto* instructions = h.Find<QPlainTextEdit>("编辑框2");
     QVERIFY(instructions);
     QVERIFY(instructions->isReadOnly());
@@ -128,6 +131,7 @@ class WindowFrameTest : public QObject {
 
   void fillButtonPointsEntriesAtTheWindowsControls() {
     Harness h;
+    h.window.BuildAllPages();
     ControlTables& tables = h.context.controlTables;
     QCOMPARE(tables.At(ControlTable::TitleEdits, 1), nullptr);  // no such control yet
 
@@ -250,8 +254,23 @@ class WindowFrameTest : public QObject {
     const auto combo = [&](const char* name) {
       return window.findChild<QComboBox*>(QString::fromUtf8(name));
     };
-    QCOMPARE(combo("组合框20")->currentIndex(), 0);
+    // Only the first page is made with the window, shown or not.
     QCOMPARE(combo("组合框1")->currentIndex(), 0);
+    window.resize(1280, 800);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    for (int page = 1; page < kPageCount; ++page) {
+      QVERIFY(!window.isPageBuilt(page));
+    }
+    QVERIFY(!combo("组合框20"));
+    QVERIFY(!window.findChild<QPushButton*>(QStringLiteral("超级按钮74")));
+
+    // The player opens the skills page: its groups are made, prepared, and shown with it.
+    window.pages().setCurrentIndex(kSkillsEquipmentPage);
+    QVERIFY(window.isPageBuilt(kSkillsEquipmentPage));
+    QVERIFY(!window.isPageBuilt(kMapPage));
+    QVERIFY(combo("组合框20")->isVisible());
+    QCOMPARE(combo("组合框20")->currentIndex(), 0);
     QCOMPARE(combo("组合框21")->count(), 160);  // skills filled from the catalogue
     QCOMPARE(combo("组合框190")->count(), 502);
     // Catalogue choosers show nothing until the game's value is shown.
@@ -266,10 +285,15 @@ class WindowFrameTest : public QObject {
     QCOMPARE(skillBox(9)->text(), QStringLiteral("特技"));  // the ninth keeps its caption
     QCOMPARE(window.findChild<QGroupBox*>(QStringLiteral("分组框2"))->title(),
              QStringLiteral("人物技能装备修改"));
+
+    // The titles page brings the button that fills the control tables again.
+    window.pages().setCurrentIndex(kTitlesPage);
+    QVERIFY(window.findChild<QPushButton*>(QStringLiteral("超级按钮74"))->isVisible());
   }
 
   void windowFitsA1280By800Screen() {
     Harness h;
+    h.window.BuildAllPages();
     const QSize hint = h.window.minimumSizeHint();
     QVERIFY2(hint.width() <= 1280 && hint.height() <= 800,
              qPrintable(QStringLiteral("%1x%2").arg(hint.width()).arg(hint.height())));

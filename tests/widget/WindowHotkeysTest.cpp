@@ -3,11 +3,13 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "app/PageLayout.h"
 #include "hotkeys/HotkeyTable.h"
 #include "platform/fake/FakeKeyboard.h"
 #include "program/MainWindow.h"
 #include "tests/fixtures/FakeGame.h"
 #include "tests/fixtures/FakePlatform.h"
+#include "tests/fixtures/WholeWindow.h"
 
 namespace vellmora {
 
@@ -34,7 +36,7 @@ class WindowHotkeysTest : public QObject {
   void everyRowClicksItsControlOnceWithTheGameInFront() {
     test::FakePlatform fakes;
     AppContext context(fakes.Create());
-    MainWindow window(context);
+    test::WholeWindow window(context);
     test::FakeGame game(*fakes.memory, *fakes.desktop);
     game.Start();
     emit window.attachTimer().ticked();  // attached
@@ -60,10 +62,36 @@ class WindowHotkeysTest : public QObject {
     QCOMPARE(pressed, 85);
   }
 
-  void aDetachTickSwitchesEveryHotkeyOff() {
+  // Pages other than the first are made on their first visit; a hotkey whose control sits on
+  // a page the player has not opened yet makes that page and clicks the control.
+  void aHotkeyOnAPageNotMadeYetMakesItAndClicks() {
     test::FakePlatform fakes;
     AppContext context(fakes.Create());
     MainWindow window(context);
+    test::FakeGame game(*fakes.memory, *fakes.desktop);
+    game.Start();
+    emit window.attachTimer().ticked();
+    fakes.desktop->SetForeground(game.window());
+    context.RefreshHotkeys();
+    QVERIFY(!window.isPageBuilt(kOtherPage));
+    QVERIFY(!window.findChild<QAbstractButton*>(QStringLiteral("选择框122")));
+
+    fakes.keyboard->HoldOnly({VirtualKey::Shift, '9'});  // 驱灵青禾生命's lock
+    context.hotkeys.PollHotkeys();
+    fakes.keyboard->HoldOnly({});
+    context.hotkeys.PollHotkeys();
+    QCoreApplication::processEvents();
+
+    QVERIFY(window.isPageBuilt(kOtherPage));
+    auto* lock = window.findChild<QAbstractButton*>(QStringLiteral("选择框122"));
+    QVERIFY(lock);
+    QVERIFY(lock->isChecked());
+  }
+
+  void aDetachTickSwitchesEveryHotkeyOff() {
+    test::FakePlatform fakes;
+    AppContext context(fakes.Create());
+    test::WholeWindow window(context);
     test::FakeGame game(*fakes.memory, *fakes.desktop);
     game.Start();
     emit window.attachTimer().ticked();
@@ -88,7 +116,7 @@ class WindowHotkeysTest : public QObject {
     game.Start();
     fakes.desktop->SetForeground(game.window());
     {
-      MainWindow window(context);
+      test::WholeWindow window(context);
       emit window.attachTimer().ticked();
       context.RefreshHotkeys();
       // A press seen by the poll: its click is on its way to the window's thread.
@@ -107,7 +135,7 @@ class WindowHotkeysTest : public QObject {
 
     // A new window on the same context gets the keys again, and only it. The key was let go
     // while the records were off: the first poll after switching on sees it up.
-    MainWindow window(context);
+    test::WholeWindow window(context);
     emit window.attachTimer().ticked();
     context.RefreshHotkeys();
     context.hotkeys.PollHotkeys();
@@ -122,7 +150,7 @@ class WindowHotkeysTest : public QObject {
   void nothingFiresWithAnotherWindowInFront() {
     test::FakePlatform fakes;
     AppContext context(fakes.Create());
-    MainWindow window(context);
+    test::WholeWindow window(context);
     test::FakeGame game(*fakes.memory, *fakes.desktop);
     game.Start();
     emit window.attachTimer().ticked();

@@ -12,6 +12,7 @@
 #include "app/PageLayout.h"
 #include "program/MainWindow.h"
 #include "tests/fixtures/FakePlatform.h"
+#include "tests/fixtures/WholeWindow.h"
 
 namespace vellmora {
 
@@ -22,7 +23,7 @@ class WithoutAGameTest : public QObject {
   struct Harness {
     test::FakePlatform fakes;
     AppContext context{fakes.Create()};
-    MainWindow window{context};
+    test::WholeWindow window{context};
 
     Harness() {
       emit window.attachTimer().ticked();  // no game window: waiting

@@ -42,6 +42,7 @@
 #include "platform/SystemPlatform.h"
 #include "program/MainWindow.h"
 #include "tests/e2e/E2ESupport.h"
+#include "tests/fixtures/WholeWindow.h"
 #include "tests/hotkeys/PlayerKeys.h"
 #include "tests/support/ProcMem.h"
 #include "tests/support/ResourceUse.h"
@@ -136,7 +137,7 @@ class WineE2ETest : public ::testing::Test {
   // The modifier, started before the game as a player starts it.
   void StartModifier() {
     context_ = std::make_unique<AppContext>(CreateSystemPlatform());
-    window_ = std::make_unique<MainWindow>(*context_);
+    window_ = std::make_unique<test::WholeWindow>(*context_);
     window_->show();
     ASSERT_TRUE(WaitUntil([&] { return Status() == kWaiting; }, 3000)) << Status().toStdString();
   }
