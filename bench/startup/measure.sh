@@ -20,3 +20,19 @@ for program in bare_window full_window; do
   rss=$(run "'$BUILD/bench/startup/vellmora_$program' 2>&1 >/dev/null | grep peak_rss_kib" | awk '{print $2}')
   echo "peak RSS $program: $((rss / 1024)) MiB ($rss KiB)"
 done
+# The pages made on their first visit: what that first click on a tab costs against a later one
+# (medians of five windows).
+for _ in 1 2 3 4 5; do
+  run "'$BUILD/bench/startup/vellmora_page_visits' 2>/dev/null"
+done | python3 -c '
+import statistics, sys
+visits = {}
+for line in sys.stdin:
+    caption, first, again = line.rstrip("\n").split("\t")
+    visits.setdefault(caption, []).append((float(first), float(again)))
+print("page visit ms (first / later):")
+for caption, runs in visits.items():
+    first = statistics.median(r[0] for r in runs)
+    again = statistics.median(r[1] for r in runs)
+    print(f"  {caption}  {first:.1f} / {again:.1f}")
+'
