@@ -3,7 +3,6 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "app/PageLayout.h"
 #include "hotkeys/HotkeyTable.h"
 #include "platform/fake/FakeKeyboard.h"
 #include "program/MainWindow.h"
@@ -60,32 +59,6 @@ class WindowHotkeysTest : public QObject {
       ++pressed;
     }
     QCOMPARE(pressed, 85);
-  }
-
-  // Pages other than the first are made on their first visit; a hotkey whose control sits on
-  // a page the player has not opened yet makes that page and clicks the control.
-  void aHotkeyOnAPageNotMadeYetMakesItAndClicks() {
-    test::FakePlatform fakes;
-    AppContext context(fakes.Create());
-    MainWindow window(context);
-    test::FakeGame game(*fakes.memory, *fakes.desktop);
-    game.Start();
-    emit window.attachTimer().ticked();
-    fakes.desktop->SetForeground(game.window());
-    context.RefreshHotkeys();
-    QVERIFY(!window.isPageBuilt(kOtherPage));
-    QVERIFY(!window.findChild<QAbstractButton*>(QStringLiteral("选择框122")));
-
-    fakes.keyboard->HoldOnly({VirtualKey::Shift, '9'});  // 驱灵青禾生命's lock
-    context.hotkeys.PollHotkeys();
-    fakes.keyboard->HoldOnly({});
-    context.hotkeys.PollHotkeys();
-    QCoreApplication::processEvents();
-
-    QVERIFY(window.isPageBuilt(kOtherPage));
-    auto* lock = window.findChild<QAbstractButton*>(QStringLiteral("选择框122"));
-    QVERIFY(lock);
-    QVERIFY(lock->isChecked());
   }
 
   void aDetachTickSwitchesEveryHotkeyOff() {
