@@ -8,8 +8,7 @@ namespace vellmora {
 
 bool WidgetControlClicker::ClickControl(const QString& objectName) {
   auto* button = root_.findChild<QAbstractButton*>(objectName);
-  if (button == nullptr && makeMissingControls_) {
-    makeMissingControls_();
+  while (button == nullptr && makeNextPage_ && makeNextPage_()) {
     button = root_.findChild<QAbstractButton*>(objectName);
   }
   if (button == nullptr) {

@@ -21,18 +21,19 @@ class ControlClicker {
 
 // Finds the button or check box among the descendants of `root` and clicks it
 // (QAbstractButton::click: a check box toggles and emits clicked; a disabled
-// control ignores the click, as it ignores the mouse). A control not found is looked for
-// once more after `makeMissingControls` ran: the window makes its pages on first use.
+// control ignores the click, as it ignores the mouse). The window makes its pages on first
+// use: a control not found is looked for again after each call of `makeNextPage`, until it
+// is found or that reports nothing left to make.
 class WidgetControlClicker final : public ControlClicker {
  public:
-  explicit WidgetControlClicker(QWidget& root, std::function<void()> makeMissingControls = {})
-      : root_(root), makeMissingControls_(std::move(makeMissingControls)) {}
+  explicit WidgetControlClicker(QWidget& root, std::function<bool()> makeNextPage = {})
+      : root_(root), makeNextPage_(std::move(makeNextPage)) {}
 
   bool ClickControl(const QString& objectName) override;
 
  private:
   QWidget& root_;
-  std::function<void()> makeMissingControls_;
+  std::function<bool()> makeNextPage_;
 };
 
 }  // namespace vellmora

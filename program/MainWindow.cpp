@@ -86,9 +86,18 @@ bool MainWindow::isPageBuilt(int index) const {
 }
 
 void MainWindow::BuildAllPages() {
-  for (int index = 0; index < kPageCount; ++index) {
-    page(index).EnsureBuilt();
+  while (BuildNextPage()) {
   }
+}
+
+bool MainWindow::BuildNextPage() {
+  for (int index = 0; index < kPageCount; ++index) {
+    if (!page(index).isBuilt()) {
+      page(index).EnsureBuilt();
+      return true;
+    }
+  }
+  return false;
 }
 
 void MainWindow::buildPage(int index) {

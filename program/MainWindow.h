@@ -41,6 +41,8 @@ class MainWindow : public QMainWindow {
 
   // Makes every page not made yet, with the steps each page gets when it is made.
   void BuildAllPages();
+  // Makes the first page in tab order not made yet; false when every page is made.
+  bool BuildNextPage();
   bool isPageBuilt(int page) const;
 
  private:
@@ -69,8 +71,8 @@ class MainWindow : public QMainWindow {
   AppContext& context_;
   std::vector<FeatureGroup> features_;
   // Hotkeys click the window's controls, and are live while the game is in front; a
-  // control on a page not made yet has its page made first.
-  WidgetControlClicker clicker_{*this, [this] { BuildAllPages(); }};
+  // control on a page not made yet has the pages up to its own made first.
+  WidgetControlClicker clicker_{*this, [this] { return BuildNextPage(); }};
   GameHotkeys gameHotkeys_;
   AttachMonitor attachMonitor_;
   FormTimer attachTimer_;

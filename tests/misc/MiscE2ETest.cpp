@@ -15,10 +15,10 @@
 
 #include "app/AppContext.h"
 #include "app/NumberEdit.h"
+#include "app/PageLayout.h"
 #include "platform/SystemPlatform.h"
 #include "program/MainWindow.h"
 #include "tests/e2e/E2ESupport.h"
-#include "tests/fixtures/WholeWindow.h"
 #include "tests/hotkeys/PlayerKeys.h"
 #include "tests/support/ProcMem.h"
 #include "tests/support/SimProcess.h"
@@ -71,14 +71,16 @@ class MiscE2ETest : public ::testing::Test {
   }
 
   AppContext context_{CreateSystemPlatform()};
-  test::WholeWindow window_{context_};
+  MainWindow window_{context_};
   test::SimProcess sim_;
 };
 
 // Shift+- is "走＋": the protagonist's walking speed goes up by the step of 30. The other speed
-// and encounter hotkeys work the same way.
+// and encounter hotkeys work the same way. Their buttons sit on a page the player has not
+// opened: the first press makes it.
 TEST_F(MiscE2ETest, SpeedAndEncounterHotkeysWithTheGameInFront) {
   Attach();
+  ASSERT_FALSE(window_.isPageBuilt(kOtherPage));
   ASSERT_EQ(Float(kWalkSpeed), 100.0f);
   test::PlayerKeys keys;
   ASSERT_TRUE(keys.FocusGame(context_)) << "the hotkeys did not come on with the game in front";
@@ -104,6 +106,8 @@ TEST_F(MiscE2ETest, SpeedAndEncounterHotkeysWithTheGameInFront) {
 // write into the stand-in; in battle the wheel lock fills all five charges.
 TEST_F(MiscE2ETest, PageShowsAndSwitchesTheStandInsValues) {
   Attach({"--battle"});
+  window_.show();
+  window_.pages().setCurrentIndex(kMiscPage);  // the player opens the page
   ASSERT_TRUE(WaitUntil([&] { return Find<QSlider>("多功能条1")->value() == 100; }, 3000));
   EXPECT_EQ(Find<QSlider>("多功能条3")->value(), 25);
   EXPECT_TRUE(Find<QCheckBox>("选择框134")->isChecked());  // 退魔 in the save

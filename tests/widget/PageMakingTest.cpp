@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Only the first page is made with the window; every other page when it is first shown, or
-// when a hotkey clicks one of its controls. Making a page while a game is attached is not
-// the player's choice: it reads and shows, and writes nothing into the game.
+// when a hotkey clicks one of its controls (the pages up to that control's own). Making a page
+// while a game is attached is not the player's choice: it reads and shows, and writes nothing into
+// the game.
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -88,6 +89,10 @@ class PageMakingTest : public QObject {
     QCoreApplication::processEvents();
 
     QVERIFY(h.window.isPageBuilt(kOtherPage));
+    // Pages are made in tab order up to the control's own, not the heavy table pages after it.
+    for (int page = kOtherPage + 1; page < kPageCount; ++page) {
+      QVERIFY(!h.window.isPageBuilt(page));
+    }
     auto* lock = h.window.findChild<QAbstractButton*>(QStringLiteral("选择框122"));
     QVERIFY(lock);
     QVERIFY(lock->isChecked());

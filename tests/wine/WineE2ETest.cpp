@@ -42,7 +42,6 @@
 #include "platform/SystemPlatform.h"
 #include "program/MainWindow.h"
 #include "tests/e2e/E2ESupport.h"
-#include "tests/fixtures/WholeWindow.h"
 #include "tests/hotkeys/PlayerKeys.h"
 #include "tests/support/ProcMem.h"
 #include "tests/support/ResourceUse.h"
@@ -137,7 +136,7 @@ class WineE2ETest : public ::testing::Test {
   // The modifier, started before the game as a player starts it.
   void StartModifier() {
     context_ = std::make_unique<AppContext>(CreateSystemPlatform());
-    window_ = std::make_unique<test::WholeWindow>(*context_);
+    window_ = std::make_unique<MainWindow>(*context_);
     window_->show();
     ASSERT_TRUE(WaitUntil([&] { return Status() == kWaiting; }, 3000)) << Status().toStdString();
   }
@@ -347,6 +346,7 @@ TEST_F(WineE2ETest, ItemWalkPressesSpaceIntoTheWineWindowAndTheSavePointTriggers
     }
     return true;
   };
+  window_->pages().setCurrentIndex(kMapPage);    // the player opens the map page
   Find<QCheckBox>("选择框4")->setChecked(true);  // 自动拾取
   Find<QCheckBox>("选择框5")->setChecked(true);  // 跳到物品所在地
   test::PlayerKeys keys;
@@ -423,6 +423,7 @@ TEST_F(WineE2ETest, MusicVolumeSwitchAndRegistryButtonsWriteIntoTheGamesPrefix) 
 
   ASSERT_NO_FATAL_FAILURE(StartModifier());
   ASSERT_NO_FATAL_FAILURE(StartGame({"--battle"}));
+  window_->pages().setCurrentIndex(kMiscPage);  // the player opens the page
   ASSERT_TRUE(WaitUntil([&] { return Find<QSlider>("多功能条1")->value() == 100; }, 3000));
   Find<QSlider>("多功能条1")->setValue(50);
   EXPECT_EQ(I32(U32(U32(kMusicVolumePtr) + 0xc) + 0x6c), 600);
