@@ -35,6 +35,11 @@ class FakeProcessMemory final : public ProcessMemory {
     size_t ranges = 1;
   };
   const std::vector<Transfer>& transfers() const { return transfers_; }
+  // How many of them wrote: a check that an action changed nothing in the game.
+  int WriteCount() const {
+    return static_cast<int>(std::count_if(transfers_.begin(), transfers_.end(),
+                                          [](const Transfer& transfer) { return transfer.write; }));
+  }
   void ClearTransfers() { transfers_.clear(); }
   // A long run that never looks at the transfers keeps none, so the log does not grow.
   void RecordTransfers(bool record) { recordTransfers_ = record; }

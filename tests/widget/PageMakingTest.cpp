@@ -41,13 +41,7 @@ class PageMakingTest : public QObject {
       window.show();
       fakes.memory->ClearTransfers();
     }
-    int Writes() const {
-      int writes = 0;
-      for (const auto& transfer : fakes.memory->transfers()) {
-        writes += transfer.write ? 1 : 0;
-      }
-      return writes;
-    }
+    int Writes() const { return fakes.memory->WriteCount(); }
   };
 
  private slots:

@@ -40,13 +40,7 @@ class WithoutAGameTest : public QObject {
       Q_ASSERT_X(control, "Find", name);
       return control;
     }
-    int Writes() const {
-      int writes = 0;
-      for (const auto& transfer : fakes.memory->transfers()) {
-        writes += transfer.write ? 1 : 0;
-      }
-      return writes;
-    }
+    int Writes() const { return fakes.memory->WriteCount(); }
   };
 
  private slots:
