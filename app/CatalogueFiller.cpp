@@ -28,15 +28,6 @@ struct Row {
   int value;
 };
 
-class ControlFinder {
- public:
-  explicit ControlFinder(const QWidget& window) : byName_(ControlsByName(window)) {}
-  QWidget* Find(const QString& name) const { return byName_.value(name, nullptr); }
-
- private:
-  QHash<QString, QWidget*> byName_;
-};
-
 QStringList NumberedNames(const char* prefix, std::initializer_list<std::pair<int, int>> runs) {
   QStringList names;
   for (const auto& [first, last] : runs) {
@@ -87,11 +78,11 @@ void AppendRows(QWidget* control, const std::vector<Row>& rows) {
 }
 
 // The same rows shown by several combo boxes: one model for all of them.
-void ShareRows(const ControlFinder& controls, QWidget& owner, const QStringList& comboNames,
-               const std::vector<Row>& rows) {
+void ShareRows(const QHash<QString, QWidget*>& controls, QWidget& owner,
+               const QStringList& comboNames, const std::vector<Row>& rows) {
   QStandardItemModel* model = nullptr;
   for (const QString& name : comboNames) {
-    auto* combo = qobject_cast<QComboBox*>(controls.Find(name));
+    auto* combo = qobject_cast<QComboBox*>(controls.value(name, nullptr));
     if (!combo) {
       continue;
     }
@@ -119,46 +110,46 @@ void ShareRows(const ControlFinder& controls, QWidget& owner, const QStringList&
 
 }  // namespace
 
-void CatalogueFiller::FillListsAndChoosers() {
-  const ControlFinder controls(window_);
+CatalogueFiller::CatalogueFiller(const Catalogues& catalogues, QWidget& window)
+    : catalogues_(catalogues), window_(window), controls_(ControlsByName(window)) {}
 
-  AppendRows(controls.Find(QStringLiteral("选择列表框3")),
+void CatalogueFiller::FillListsAndChoosers() {
+  AppendRows(Find(QStringLiteral("选择列表框3")),
              CatalogueRows(catalogues_, Catalogue::Places, 15, /*valuesAreIds=*/false));
-  AppendRows(controls.Find(QStringLiteral("选择列表框1")),
+  AppendRows(Find(QStringLiteral("选择列表框1")),
              CatalogueRows(catalogues_, Catalogue::MainStory, 154));
-  AppendRows(controls.Find(QStringLiteral("选择列表框2")),
+  AppendRows(Find(QStringLiteral("选择列表框2")),
              CatalogueRows(catalogues_, Catalogue::SideStories, 24));
-  AppendRows(controls.Find(QStringLiteral("超级列表框5")),
+  AppendRows(Find(QStringLiteral("超级列表框5")),
              CatalogueRows(catalogues_, Catalogue::SkillParams, 160));
 
   ShareRows(
-      controls, window_,
+      controls_, window_,
       NumberedNames("组合框", {{2, 6}, {42, 43}, {45, 45}, {190, 195}, {197, 197}, {205, 205}}),
       CatalogueRows(catalogues_, Catalogue::Items, 502));
 
   const std::vector<Row> itemsWithoutNone = CatalogueRows(catalogues_, Catalogue::Items, 501);
-  AppendRows(controls.Find(QStringLiteral("超级列表框1")), itemsWithoutNone);
-  AppendRows(controls.Find(QStringLiteral("超级列表框3")), itemsWithoutNone);
-  ShareRows(controls, window_, {QStringLiteral("组合框56")},
+  AppendRows(Find(QStringLiteral("超级列表框1")), itemsWithoutNone);
+  AppendRows(Find(QStringLiteral("超级列表框3")), itemsWithoutNone);
+  ShareRows(controls_, window_, {QStringLiteral("组合框56")},
             CatalogueRows(catalogues_, Catalogue::ItemParams, 501));
 
   ShareRows(
-      controls, window_,
+      controls_, window_,
       NumberedNames("组合框", {{21, 28}, {199, 199}, {34, 37}, {44, 44}, {147, 153}, {175, 175}}),
       CatalogueRows(catalogues_, Catalogue::Skills, 160));
 }
 
 void CatalogueFiller::FillEnemyChoosers() {
-  const ControlFinder controls(window_);
   const std::vector<Row> enemies = CatalogueRows(catalogues_, Catalogue::Enemies, 131);
-  AppendRows(controls.Find(QStringLiteral("超级列表框2")), enemies);
-  ShareRows(controls, window_, {QStringLiteral("组合框47")}, enemies);
+  AppendRows(Find(QStringLiteral("超级列表框2")), enemies);
+  ShareRows(controls_, window_, {QStringLiteral("组合框47")}, enemies);
 
   std::vector<Row> spellKinds;
   for (int n = 0; n <= 28; ++n) {
     spellKinds.push_back({QStringLiteral("第%1种").arg(n), 900 + n});
   }
-  ShareRows(controls, window_, {QStringLiteral("组合框46")}, spellKinds);
+  ShareRows(controls_, window_, {QStringLiteral("组合框46")}, spellKinds);
 }
 
 bool SelectItemValue(QComboBox& combo, int value) {

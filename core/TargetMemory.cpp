@@ -53,6 +53,18 @@ uint32_t TargetMemory::ReadPointer(int32_t pid, uint32_t address) const {
   return static_cast<uint32_t>(ReadInt32(pid, address));
 }
 
+int32_t TargetMemory::FlipInt32(int32_t pid, uint32_t address) const {
+  const int32_t now = ReadInt32(pid, address) == 0 ? 1 : 0;
+  WriteInt32(pid, address, now);
+  return now;
+}
+
+uint8_t TargetMemory::FlipByte(int32_t pid, uint32_t address) const {
+  const uint8_t now = ReadByte(pid, address) == 0 ? 1 : 0;
+  WriteByte(pid, address, now);
+  return now;
+}
+
 int16_t TargetMemory::ReadInt16(int32_t pid, uint32_t address) const {
   int16_t value = 0;
   return ReadValue(pid, address, &value) ? value : static_cast<int16_t>(kFailedInt);

@@ -56,6 +56,10 @@ class TargetMemory {
   bool WriteFloat(int32_t pid, uint32_t address, float value) const;
   bool WriteDouble(int32_t pid, uint32_t address, double value) const;
   bool WriteBytes(int32_t pid, uint32_t address, std::span<const std::byte> bytes) const;
+  // Switches one of the game's on/off flags: writes 1 over a 0 and 0 over anything else, in
+  // the flag's width; gives what it wrote.
+  int32_t FlipInt32(int32_t pid, uint32_t address) const;
+  uint8_t FlipByte(int32_t pid, uint32_t address) const;
   // The text's GBK bytes followed by one NUL.
   bool WriteText(int32_t pid, uint32_t address, const QString& text) const;
 

@@ -78,9 +78,7 @@ void RecordEditorGroup::WriteByte(uint32_t offset, int64_t value) {
 }
 
 bool RecordEditorGroup::FlipFlagByte(uint32_t offset) {
-  const bool on = HasRecord() && FieldByte(offset) == 0;
-  WriteByte(offset, on ? 1 : 0);
-  return on;
+  return HasRecord() && context_.memory.FlipByte(context_.session.TargetPid, Field(offset)) == 1;
 }
 
 QString RecordEditorGroup::WriteRecordText(uint32_t offset, const QString& text, int maxBytes,

@@ -142,10 +142,8 @@ void CoordinatesGroup::RestorePosition() {
 }
 
 void CoordinatesGroup::ToggleMapLayer() {
-  const TargetMemory& memory = tools_.context().memory;
-  const uint32_t layerAddr = tools_.context().session.addresses.ActorLayerAddr;
-  const int32_t layer = memory.ReadInt32(tools_.pid(), layerAddr) == 0 ? 1 : 0;
-  memory.WriteInt32(tools_.pid(), layerAddr, layer);
+  const int32_t layer = tools_.context().memory.FlipInt32(
+      tools_.pid(), tools_.context().session.addresses.ActorLayerAddr);
   layer_->setText(QStringLiteral("地图层次%1").arg(layer));
   if (layer == 1) {
     tools_.PlayOnSound();

@@ -209,26 +209,18 @@ void OtherSwitchesGroup::MoveBar(int bar, int position) {
   }
 }
 
-int OtherSwitchesGroup::FlipByte(uint32_t address) {
-  const TargetMemory& memory = context_.memory;
-  const int32_t pid = context_.session.TargetPid;
-  const int now = memory.ReadByte(pid, address) == 0 ? 1 : 0;
-  memory.WriteByte(pid, address, now);
-  return now;
-}
-
 void OtherSwitchesGroup::ToggleByte(QCheckBox* box, uint32_t address) {
-  const int now = FlipByte(address);
-  box->setChecked(now == 1);
-  context_.sounds.PlaySwitchSound(now == 1);
+  const bool on = context_.memory.FlipByte(context_.session.TargetPid, address) == 1;
+  box->setChecked(on);
+  context_.sounds.PlaySwitchSound(on);
 }
 
 void OtherSwitchesGroup::ToggleStatus(QCheckBox* box, uint32_t address) {
-  const int now = FlipByte(address);
-  box->setChecked(now == 1);
+  const bool on = context_.memory.FlipByte(context_.session.TargetPid, address) == 1;
+  box->setChecked(on);
   // A status switched on starts its time afresh; one switched off has run its course.
   context_.memory.WriteFloat(context_.session.TargetPid, ElapsedTime(),
-                             now == 1 ? 0.0f : misc::kStatusElapsedOff);
+                             on ? 0.0f : misc::kStatusElapsedOff);
 }
 
 void OtherSwitchesGroup::ToggleDialogueSuppressed() {
@@ -276,13 +268,10 @@ void OtherSwitchesGroup::ToggleDialogueBox() {
 }
 
 void OtherSwitchesGroup::ToggleMinimapShown() {
-  const TargetMemory& memory = context_.memory;
-  const int32_t pid = context_.session.TargetPid;
-  const uint32_t address = misc::Minimap(context_) + misc::kMinimapShown;
-  const int now = memory.ReadInt32(pid, address) == 0 ? 1 : 0;
-  memory.WriteInt32(pid, address, now);
-  minimapShown_->setChecked(now == 1);
-  context_.sounds.PlaySwitchSound(now == 1);
+  const bool on = context_.memory.FlipInt32(context_.session.TargetPid,
+                                            misc::Minimap(context_) + misc::kMinimapShown) == 1;
+  minimapShown_->setChecked(on);
+  context_.sounds.PlaySwitchSound(on);
 }
 
 void OtherSwitchesGroup::ToggleMinimapWord() {

@@ -40,8 +40,6 @@ class OtherSwitchesGroup final : public QGroupBox {
   void connectWidgets();
 
   void MoveBar(int bar, int position);
-  // Writes 1 over a 0 byte and 0 over any other; gives what it wrote.
-  int FlipByte(uint32_t address);
   // A byte the box switches between 0 and 1, deciding from the game's byte.
   void ToggleByte(QCheckBox* box, uint32_t address);
   void ToggleStatus(QCheckBox* box, uint32_t address);

@@ -168,8 +168,7 @@ void SpiritWheelGroup::ToggleEntryFlag(int k, QCheckBox* box) {
   const TargetMemory& memory = context_.memory;
   const int32_t pid = context_.session.TargetPid;
   const uint32_t entry = misc::WheelEntry(context_, k);
-  const int32_t now = memory.ReadInt32(pid, entry + misc::kEntryFlag) == 0 ? 1 : 0;
-  memory.WriteInt32(pid, entry + misc::kEntryFlag, now);
+  const int32_t now = memory.FlipInt32(pid, entry + misc::kEntryFlag);
   memory.WriteInt32(pid, entry + misc::kEntryFlagCompanion, now);
   box->setChecked(now == 1);
   context_.sounds.PlaySwitchSound(now == 1);
@@ -179,13 +178,10 @@ void SpiritWheelGroup::ToggleWheelFlag() {
   if (!InBattle()) {
     return;
   }
-  const TargetMemory& memory = context_.memory;
-  const int32_t pid = context_.session.TargetPid;
-  const uint32_t flag = misc::SpiritWheel(context_) + misc::kWheelFlag;
-  const int32_t now = memory.ReadInt32(pid, flag) == 0 ? 1 : 0;
-  memory.WriteInt32(pid, flag, now);
-  wheelFlag_->setChecked(now == 1);
-  context_.sounds.PlaySwitchSound(now == 1);
+  const bool on = context_.memory.FlipInt32(context_.session.TargetPid,
+                                            misc::SpiritWheel(context_) + misc::kWheelFlag) == 1;
+  wheelFlag_->setChecked(on);
+  context_.sounds.PlaySwitchSound(on);
 }
 
 template <typename T>

@@ -54,6 +54,30 @@ TEST_F(TargetMemoryTest, ReadersInterpretLittleEndianBytes) {
   EXPECT_EQ(memory_.ReadPointer(kPid, kBase), 0x90000010u);  // high addresses stay unsigned
 }
 
+// A flag switches between 0 and 1 whatever else it held, and only its own width changes.
+TEST_F(TargetMemoryTest, FlippingAFlagWritesOneOverZeroAndZeroOverAnythingElse) {
+  const struct {
+    std::vector<uint8_t> before;
+    int32_t word;
+    std::vector<uint8_t> wordAfter;
+    uint8_t byte;
+    std::vector<uint8_t> byteAfter;
+  } cases[] = {
+      {{0, 0, 0, 0, 0xAA}, 1, {1, 0, 0, 0, 0xAA}, 1, {1, 0, 0, 0, 0xAA}},
+      {{1, 0, 0, 0, 0xAA}, 0, {0, 0, 0, 0, 0xAA}, 0, {0, 0, 0, 0, 0xAA}},
+      {{7, 0, 0, 9, 0xAA}, 0, {0, 0, 0, 0, 0xAA}, 0, {0, 0, 0, 9, 0xAA}},
+      {{0, 0, 0, 9, 0xAA}, 0, {0, 0, 0, 0, 0xAA}, 1, {1, 0, 0, 9, 0xAA}},
+  };
+  for (const auto& c : cases) {
+    Seed(kBase, c.before);
+    EXPECT_EQ(memory_.FlipInt32(kPid, kBase), c.word);
+    EXPECT_EQ(Peek(kBase, 5), c.wordAfter);
+    Seed(kBase, c.before);
+    EXPECT_EQ(memory_.FlipByte(kPid, kBase), c.byte);
+    EXPECT_EQ(Peek(kBase, 5), c.byteAfter);
+  }
+}
+
 TEST_F(TargetMemoryTest, EachTypedTransferMovesExactlyTheFieldWidth) {
   fake_.ClearTransfers();
   memory_.ReadInt32(kPid, kBase);
