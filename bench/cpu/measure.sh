@@ -1,0 +1,49 @@
+#!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The modifier's CPU share with every switch and lock on, natively and under Wine, beside a
+# bare Qt program with one 500 ms timer in the same run: RUNS runs each way, in turn, and
+# their medians (docs/PERFORMANCE.md, "With every switch and lock on").
+#   bench/cpu/measure.sh BUILD_DIR [SECONDS] [RUNS] [native|wine|both]
+# Under Wine the tests' prefix must exist (ctest --test-dir BUILD_DIR -R '^wine.prefix$').
+set -eu
+build=${1:?usage: measure.sh BUILD_DIR [SECONDS] [RUNS] [native|wine|both]}
+seconds=${2:-60}
+runs=${3:-5}
+ways=${4:-both}
+program="$build/bench/cpu/vellmora_cpu_share"
+[ -x "$program" ] || { echo "no $program: build the target vellmora_cpu_share" >&2; exit 1; }
+case "$ways" in
+  both) ways="native wine" ;;
+  native | wine) ;;
+  *) echo "native, wine or both, not $ways" >&2; exit 2 ;;
+esac
+
+results=$(mktemp)
+trap 'rm -f "$results"' EXIT
+run=1
+while [ "$run" -le "$runs" ]; do
+  for way in $ways; do
+    echo "run $run, $way (load $(cut -d' ' -f1-3 /proc/loadavg))"
+    xvfb-run -a -s "-ac -noreset -screen 0 1280x1024x24 -nolisten tcp" \
+      "$program" "$way" "$seconds" | tee /dev/stderr | grep '^RESULT' >>"$results" || true
+  done
+  run=$((run + 1))
+done 2>&1
+
+python3 - "$results" <<'PY'
+import statistics, sys
+rows = [line.split() for line in open(sys.argv[1])]
+print("\n| way | runs | modifier, % of one core | bare Qt 500 ms timer, % | ratio | modifier median | bare median | ratio of medians |")
+print("| --- | ---: | --- | --- | --- | ---: | ---: | ---: |")
+for way in ("native", "wine"):
+    mine = [(float(r[2]), float(r[3])) for r in rows if r[1] == way and r[4] == "attached"]
+    if not mine:
+        continue
+    shares = [m for m, _ in mine]
+    bares = [b for _, b in mine]
+    ratios = [m / b for m, b in mine]
+    print(f"| {way} | {len(mine)} | {' / '.join(f'{m:.3f}' for m in shares)} | "
+          f"{' / '.join(f'{b:.3f}' for b in bares)} | {' / '.join(f'{r:.2f}' for r in ratios)} | "
+          f"{statistics.median(shares):.3f} | {statistics.median(bares):.3f} | "
+          f"{statistics.median(shares) / statistics.median(bares):.2f} |")
+PY
