@@ -10,6 +10,16 @@ vellmora_build
 
 "$VELLMORA_ROOT/scripts/headless-smoke.sh"
 
+# The programs built as a packager or a player builds them, with CMake's default generator
+# (Unix Makefiles), which makes no output folder by itself: only in CI, where a clean clone
+# builds everything anyway.
+if [[ "${CI:-}" == true ]]; then
+  default_build="$VELLMORA_ROOT/build-default-generator"
+  cmake -S "$VELLMORA_ROOT" -B "$default_build" -DCMAKE_BUILD_TYPE=Release \
+    -DVELLMORA_BUILD_TESTS=OFF -DVELLMORA_WERROR=ON >/dev/null
+  cmake --build "$default_build" -j "$(nproc)" --target vellmora-modifier vellmora-sim
+fi
+
 # The Debian package installed with apt, run and purged: only in CI, where the machine is the
 # run's own (it needs root and changes the machine's packages); elsewhere run the script by hand.
 if [[ "${CI:-}" == true ]]; then

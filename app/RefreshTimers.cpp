@@ -19,4 +19,19 @@ void RefreshTimers::StartOnAttach() {
   }
 }
 
+void RefreshTimers::ShowRunning() {
+  // In the order the timers tick: the attribute refresh derives the addresses (the chosen
+  // member, the leader) that the others' boxes follow.
+  for (FormTimer* timer : {&attributes_, &roster_, &battle_, &titles_, &misc_}) {
+    if (timer->period() == 0) {
+      continue;
+    }
+    for (const Show& entry : shows_) {
+      if (entry.timer == timer && entry.group) {
+        entry.show();
+      }
+    }
+  }
+}
+
 }  // namespace vellmora

@@ -130,6 +130,7 @@ void BattleUnitGroup::createWidgets() {
 
 void BattleUnitGroup::connectWidgets() {
   connect(&context_.refreshTimers.battle(), &FormTimer::ticked, this, &BattleUnitGroup::Refresh);
+  context_.refreshTimers.AddShow(context_.refreshTimers.battle(), this, &BattleUnitGroup::Refresh);
   connect(unitChooser_, &QComboBox::activated, this, [this] { context_.sounds.PlayOnSound(); });
   for (int index = 0; index < kValueEditCount; ++index) {
     connect(valueEdits_[index], &NumberEdit::entered, this,

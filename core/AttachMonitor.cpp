@@ -41,6 +41,9 @@ void AttachMonitor::AttachTick() {
     emit detached();
     return;
   }
+  if (session_.TargetPid > 0) {
+    emit gameFound();
+  }
   if (version != session_.expectedVersion) {
     // On Linux an unreadable game is usually one the system will not let us read.
     const bool denied =

@@ -37,6 +37,9 @@ class AttachMonitor final : public QObject {
   void statusShown(const QString& text);
   // A tick found no game window: the refresh pages stop and the hotkeys go off.
   void detached();
+  // A tick found the game's window and its running process, whatever its version and
+  // whether its memory may be read.
+  void gameFound();
   // A tick found the supported game and resolved its addresses.
   void attached();
   // The state differs from the previous tick's.

@@ -43,6 +43,11 @@ FieldBatch FieldBatch::ReadEach(const TargetMemory& memory, int32_t pid,
   return fields;
 }
 
+bool FieldBatch::allReadWhole() const {
+  return std::all_of(stretches_.begin(), stretches_.begin() + static_cast<ptrdiff_t>(firstUnread_),
+                     [](const Stretch& stretch) { return stretch.whole; });
+}
+
 template <typename T>
 std::optional<T> FieldBatch::Held(uint32_t address) const {
   const auto holds = [address](const Stretch& stretch) {

@@ -31,6 +31,9 @@ class FieldBatch {
   static FieldBatch ReadEach(const TargetMemory& memory, int32_t pid,
                              std::span<const uint32_t> records, uint32_t offset, uint32_t size);
 
+  // Whether every stretch read so far was read whole.
+  bool allReadWhole() const;
+
   int32_t ReadInt32(uint32_t address) const;
   int16_t ReadInt16(uint32_t address) const;
   uint8_t ReadByte(uint32_t address) const;

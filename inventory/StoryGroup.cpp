@@ -10,6 +10,7 @@
 
 #include "app/AppContext.h"
 #include "app/ChosenRow.h"
+#include "app/RowChoice.h"
 #include "inventory/InventoryShared.h"
 
 namespace vellmora {
@@ -69,10 +70,11 @@ void StoryGroup::createWidgets() {
 }
 
 void StoryGroup::connectWidgets() {
-  // Writes follow the player's selection, never the current row alone (see ChosenRow).
-  connect(mainStory_, &QListWidget::itemSelectionChanged, this, &StoryGroup::WriteMainStoryStep);
+  // Writes follow the player's choice of a row, also of the row chosen before (see RowChoice),
+  // never the current row alone.
+  connect(new RowChoice(*mainStory_), &RowChoice::chosen, this, &StoryGroup::WriteMainStoryStep);
   connect(findStep_, &QPushButton::clicked, this, &StoryGroup::FindMainStoryStep);
-  connect(sideStories_, &QListWidget::itemSelectionChanged, this, &StoryGroup::ShowSideStoryStage);
+  connect(new RowChoice(*sideStories_), &RowChoice::chosen, this, &StoryGroup::ShowSideStoryStage);
   connect(stage_, &QComboBox::activated, this, &StoryGroup::WriteSideStoryStage);
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/AppContext.h"
 #include "app/ChosenRow.h"
+#include "app/RowChoice.h"
 #include "inventory/InventoryShared.h"
 
 namespace vellmora {
@@ -68,7 +69,7 @@ void WorldMapGroup::createWidgets() {
 }
 
 void WorldMapGroup::connectWidgets() {
-  connect(destinations_, &QListWidget::itemSelectionChanged, this,
+  connect(new RowChoice(*destinations_), &RowChoice::chosen, this,
           &WorldMapGroup::ShowDestinationStates);
   connect(state_, &QComboBox::activated, this, &WorldMapGroup::ChooseState);
 }

@@ -206,11 +206,16 @@ void ElementGroup::RunMonsterPass(MonsterPass pass) {
   }
   const int64_t last = EnteredInteger(lastMonster_->text());
   // However large the number typed, the pass ends with the game's memory that holds the
-  // monsters: records past it do not exist.
-  std::optional<uint64_t> end;
-  if (ProcessMemory* process = tools_.context().platform.memory.get()) {
-    end = process->RegionEnd(pid, addresses.MonsterPresentAddr);
+  // monsters: records past it do not exist. That end is asked once a game process (the
+  // automatic modes run a pass twice a second), and again after a read inside it failed.
+  if (monsterMemoryEndPid_ != pid || !monsterMemoryEnd_) {
+    monsterMemoryEnd_.reset();
+    if (ProcessMemory* process = tools_.context().platform.memory.get()) {
+      monsterMemoryEnd_ = process->RegionEnd(pid, addresses.MonsterPresentAddr);
+    }
+    monsterMemoryEndPid_ = pid;
   }
+  const std::optional<uint64_t> end = monsterMemoryEnd_;
   std::vector<uint32_t> monsters;
   for (int64_t i = 0; i <= last; ++i) {
     const uint64_t monster = uint64_t{addresses.MonsterPresentAddr} + uint64_t(i) * kMonsterStride;
@@ -221,6 +226,9 @@ void ElementGroup::RunMonsterPass(MonsterPass pass) {
   }
   // Every monster's presence byte in one transfer.
   const FieldBatch present = FieldBatch::ReadEach(memory, pid, monsters, 0, 1);
+  if (!present.allReadWhole()) {
+    monsterMemoryEnd_.reset();
+  }
   const uint8_t from = pass == MonsterPass::Clear ? 1 : 0;
   const uint8_t to = pass == MonsterPass::Clear ? 0 : 1;
   for (uint32_t monster : monsters) {

@@ -3,6 +3,7 @@
 
 #include <QGroupBox>
 #include <cstdint>
+#include <optional>
 
 class QCheckBox;
 class QLineEdit;
@@ -45,6 +46,9 @@ class ElementGroup final : public QGroupBox {
 
   MapTools& tools_;
   uint32_t currentElementAddr_ = 0;
+  // Where the game's memory that holds the monsters ends, for the process it was asked of.
+  std::optional<uint64_t> monsterMemoryEnd_;
+  int32_t monsterMemoryEndPid_ = 0;
 
   QPushButton* nextElement_ = nullptr;      // 超级按钮43
   QPushButton* clearElements_ = nullptr;    // 超级按钮41

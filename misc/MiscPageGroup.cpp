@@ -59,6 +59,7 @@ void MiscPageGroup::createWidgets() {
 
 void MiscPageGroup::connectWidgets() {
   connect(&context_.refreshTimers.misc(), &FormTimer::ticked, this, &MiscPageGroup::RefreshTick);
+  context_.refreshTimers.AddShow(context_.refreshTimers.misc(), this, &MiscPageGroup::RefreshTick);
   connect(readDialogue_, &QPushButton::clicked, this, &MiscPageGroup::ReadDialogue);
   connect(saveDialogue_, &QPushButton::clicked, this, &MiscPageGroup::SaveDialogue);
 }

@@ -41,6 +41,8 @@ void AffinityGroup::createWidgets() {
 
 void AffinityGroup::connectWidgets() {
   connect(&context_.refreshTimers.roster(), &FormTimer::ticked, this, &AffinityGroup::RefreshTick);
+  context_.refreshTimers.AddShow(context_.refreshTimers.roster(), this,
+                                 &AffinityGroup::RefreshTick);
   for (int member = 0; member < kPartyMemberCount; ++member) {
     connect(boxes_[member], &NumberEdit::entered, this, [this, member](const QString&, qint64 n) {
       context_.memory.WriteInt32(context_.session.TargetPid,

@@ -167,6 +167,8 @@ void AttributesGroup::createWidgets() {
 void AttributesGroup::connectWidgets() {
   connect(&context_.refreshTimers.attributes(), &FormTimer::ticked, this,
           &AttributesGroup::RefreshTick);
+  context_.refreshTimers.AddShow(context_.refreshTimers.attributes(), this,
+                                 &AttributesGroup::ShowValues);
   connect(member_, &QComboBox::activated, this, [this] { context_.sounds.PlayOnSound(); });
 
   const TargetMemory& memory = context_.memory;
@@ -223,6 +225,12 @@ QLineEdit* AttributesGroup::PositionBox(int axis) {
 }
 
 void AttributesGroup::RefreshTick() {
+  ShowValues();
+  // 10: hotkeys only while the game is in front.
+  context_.RefreshHotkeys();
+}
+
+void AttributesGroup::ShowValues() {
   const TargetMemory& memory = context_.memory;
   Session& session = context_.session;
   const AddressTable& addresses = session.addresses;
@@ -284,9 +292,6 @@ void AttributesGroup::RefreshTick() {
     partyElements_[k]->ShowNumber(
         fields.ReadInt32(addresses.LeaderIndexAddr + kPartyElementsOffset + 4 * k));
   }
-
-  // 10: hotkeys only while the game is in front.
-  context_.RefreshHotkeys();
 }
 
 template <typename PerMember>

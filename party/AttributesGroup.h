@@ -30,6 +30,8 @@ class AttributesGroup final : public QGroupBox {
   // position, works out the session's member and leader addresses, then lets the
   // hotkeys follow the game's window.
   void RefreshTick();
+  // What the tick shows: every box it fills, and the addresses it derives. Writes nothing.
+  void ShowValues();
 
  private:
   struct MemberField {

@@ -116,6 +116,7 @@ void RosterGroup::createWidgets() {
 
 void RosterGroup::connectWidgets() {
   connect(&context_.refreshTimers.roster(), &FormTimer::ticked, this, &RosterGroup::RefreshTick);
+  context_.refreshTimers.AddShow(context_.refreshTimers.roster(), this, &RosterGroup::RefreshTick);
   for (int member = 0; member < kPartyMemberCount; ++member) {
     connect(memberButtons_[member], &QPushButton::clicked, this,
             [this, member] { ToggleMember(member); });

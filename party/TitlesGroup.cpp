@@ -109,6 +109,7 @@ void TitlesGroup::createWidgets() {
 
 void TitlesGroup::connectWidgets() {
   connect(&context_.refreshTimers.titles(), &FormTimer::ticked, this, &TitlesGroup::RefreshTick);
+  context_.refreshTimers.AddShow(context_.refreshTimers.titles(), this, &TitlesGroup::RefreshTick);
   connect(refreshButton_, &QPushButton::clicked, this, &TitlesGroup::ToggleRefresh);
   for (int box = 1; box <= kBoxCount; ++box) {
     connect(boxes_[box - 1], &NumberEdit::entered, this, [this, box](const QString&, qint64 n) {

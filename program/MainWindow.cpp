@@ -107,6 +107,9 @@ void MainWindow::buildPage(int index) {
   }
   createStaticText(index);
   OnPageBuilt(page(index));
+  // The refreshes have shown the game's values since it attached; a page made now shows them
+  // at once, before a hotkey's click or a lock's first tick reads its boxes.
+  context_.refreshTimers.ShowRunning();
 }
 
 void MainWindow::createPageGroups(int index) {
@@ -205,7 +208,7 @@ void MainWindow::connectWidgets() {
   connect(&attachMonitor_, &AttachMonitor::statusShown, statusLabel_, &QLabel::setText);
   connect(&attachMonitor_, &AttachMonitor::attached, &context_.refreshTimers,
           &RefreshTimers::StartOnAttach);
-  connect(&attachMonitor_, &AttachMonitor::attached, this, &MainWindow::TakeGameHive);
+  connect(&attachMonitor_, &AttachMonitor::gameFound, this, &MainWindow::TakeGameHive);
   connect(&attachMonitor_, &AttachMonitor::detached, this, &MainWindow::OnDetached);
   connect(&attachMonitor_, &AttachMonitor::stateChanged, this, [this] {
     qCInfo(lcAttach).noquote() << "status:" << statusLabel_->text()
@@ -280,8 +283,11 @@ void MainWindow::OnPageChanged(int page) {
 
 void MainWindow::TakeGameHive() {
   Session& session = context_.session;
-  // Once a game: the process id may later belong to another program.
-  if (session.GameHivePid != session.TargetPid && context_.platform.registry) {
+  // Once a game (the process id may later belong to another program), whatever its version;
+  // a hive that could not be reached is asked for again, as /proc may fail for a moment.
+  const bool taken =
+      session.GameHivePid == session.TargetPid && session.GameHive && session.GameHive->reachable();
+  if (!taken && context_.platform.registry) {
     session.GameHive = context_.platform.registry->HiveOfGame(session.TargetPid);
     session.GameHivePid = session.TargetPid;
   }

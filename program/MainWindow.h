@@ -64,7 +64,7 @@ class MainWindow : public QMainWindow {
   // Loads a page's data on its first visit while a game is attached.
   void OnPageChanged(int page);
   // The game went away: stop the pages' refresh and switch the hotkeys off.
-  // Keeps the registry hive of a game just attached, for the registry buttons.
+  // Keeps the registry hive of a game just found, for the registry buttons.
   void TakeGameHive();
   void OnDetached();
 

@@ -115,6 +115,7 @@ TransferResult FakeProcessMemory::Write(int32_t pid, uint32_t address,
 }
 
 std::optional<uint64_t> FakeProcessMemory::RegionEnd(int32_t pid, uint32_t address) {
+  ++regionEndQueries_;
   const Process* process = FindProcess(pid);
   if (!process || process->denied) {
     return std::nullopt;

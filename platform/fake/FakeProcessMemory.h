@@ -41,6 +41,8 @@ class FakeProcessMemory final : public ProcessMemory {
                                           [](const Transfer& transfer) { return transfer.write; }));
   }
   void ClearTransfers() { transfers_.clear(); }
+  // How often the end of a region was asked for (on Linux a read of /proc/PID/maps).
+  int regionEndQueries() const { return regionEndQueries_; }
   // A long run that never looks at the transfers keeps none, so the log does not grow.
   void RecordTransfers(bool record) { recordTransfers_ = record; }
 
@@ -104,6 +106,7 @@ class FakeProcessMemory final : public ProcessMemory {
 
   std::map<int32_t, Process> processes_;
   std::vector<Transfer> transfers_;
+  int regionEndQueries_ = 0;
   bool recordTransfers_ = true;
 };
 

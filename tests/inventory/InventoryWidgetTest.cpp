@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QTreeWidget>
 #include <QtTest>
+#include <algorithm>
 #include <bit>
 #include <utility>
 #include <vector>
@@ -614,6 +615,69 @@ class InventoryWidgetTest : public QObject {
     clickFirstRow(h.list());
     QCOMPARE(h.ItemCount(), 1);
     QCOMPARE(h.PeekI32(kInventoryMove), h.list()->topLevelItem(0)->data(0, Qt::UserRole).toInt());
+  }
+
+  // Every click on a story or destination row is a choice, also on the row already chosen:
+  // the stage chosen earlier is written again after the game moved on, once per click. A
+  // click that selects another row writes once; a Ctrl+click that clears the selection, and
+  // code that moves the row with the list's signals blocked, write nothing.
+  void aClickOnTheChosenRowChoosesItAgain() {
+    Harness h;
+    auto* mainStory = h.Find<QListWidget>("选择列表框1");
+    const auto click = [](QListWidget* list, int row, Qt::KeyboardModifiers modifiers = {}) {
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers,
+                        list->visualItemRect(list->item(row)).center());
+    };
+    const auto step = [&](int row) { return h.context.catalogues.Id(Catalogue::MainStory, row); };
+    const auto mainStoryWrites = [&] {
+      const std::vector<uint32_t> writes = h.Writes();
+      return std::count(writes.begin(), writes.end(), Slot(0));
+    };
+
+    h.fakes.memory->ClearTransfers();
+    int sounds = h.OnSounds();
+    click(mainStory, 3);
+    QCOMPARE(h.PeekI32(Slot(0)), step(3));
+    QCOMPARE(mainStoryWrites(), 1);
+    QCOMPARE(h.OnSounds(), ++sounds);
+
+    h.PokeI32(Slot(0), step(5));  // the player played on
+    for (int clicks = 1; clicks <= 2; ++clicks) {
+      click(mainStory, 3);
+      QCOMPARE(h.PeekI32(Slot(0)), step(3));
+      QCOMPARE(mainStoryWrites(), 1 + clicks);
+      QCOMPARE(h.OnSounds(), ++sounds);
+    }
+    click(mainStory, 4);
+    QCOMPARE(h.PeekI32(Slot(0)), step(4));
+    QCOMPARE(mainStoryWrites(), 4);
+
+    h.PokeI32(Slot(0), step(5));
+    click(mainStory, 4, Qt::ControlModifier);  // clears the selection
+    QVERIFY(mainStory->selectedItems().isEmpty());
+    QCOMPARE(h.PeekI32(Slot(0)), step(5));
+    QCOMPARE(mainStoryWrites(), 4);
+    h.Click("超级按钮66");  // shows the step the game is at: moves the row, writes nothing
+    QCOMPARE(mainStoryWrites(), 4);
+
+    // The side story and destination lists read the chosen row's state again.
+    auto* sideStories = h.Find<QListWidget>("选择列表框2");
+    auto* stage = h.Find<QComboBox>("组合框189");
+    h.PokeI32(Slot(4), 2);
+    click(sideStories, 3);
+    QCOMPARE(stage->currentIndex(), 2);
+    h.PokeI32(Slot(4), 3);
+    click(sideStories, 3);
+    QCOMPARE(stage->currentIndex(), 3);
+
+    auto* places = h.Find<QListWidget>("选择列表框3");
+    auto* state = h.Find<QComboBox>("组合框196");
+    h.PokeI32(kWorldMap + 4 * 1, 1);
+    click(places, 1);
+    QCOMPARE(state->currentIndex(), 1);
+    h.PokeI32(kWorldMap + 4 * 1, 2);
+    click(places, 1);
+    QCOMPARE(state->currentIndex(), 2);
   }
 
   // With no game, choosing a destination shows no state; a stored command index shows its

@@ -704,6 +704,45 @@ class MapPagesTest : public QObject {
     QCOMPARE(h.OnSounds(), 2);  // also when nothing was done
   }
 
+  // The automatic modes run a pass twice a second: where the monsters' memory ends is asked
+  // once a game, and again only after a read inside it failed (the game's memory changed).
+  void automaticMonsterPassesAskWhereTheMonstersEndOnce() {
+    Harness h;
+    h.Poke<int32_t>(kMapMode, 2);
+    const auto monster = [](int i) { return kMonsters + static_cast<uint32_t>(i) * 0x2288; };
+    auto* clearTimer = h.Find<FormTimer>("时钟8");
+    h.Click("选择框31");
+    const int asked = h.fakes.memory->regionEndQueries();
+    for (int tick = 0; tick < 3; ++tick) {
+      h.Poke<uint8_t>(monster(50), 1);
+      emit clearTimer->ticked();
+      QCOMPARE(h.Peek<uint8_t>(monster(50)), uint8_t{0});
+    }
+    QCOMPARE(h.fakes.memory->regionEndQueries(), asked + 1);
+
+    // The memory past 0xCE0000 goes away: that tick's read fails, the next asks again and
+    // stops where the memory now ends.
+    h.fakes.memory->MapRegion(h.game.pid(), 0xCB0000, 0x30000);
+    h.Poke<uint8_t>(monster(0), 1);
+    emit clearTimer->ticked();
+    QCOMPARE(h.Peek<uint8_t>(monster(0)), uint8_t{0});
+    QCOMPARE(h.fakes.memory->regionEndQueries(), asked + 1);
+    h.Poke<uint8_t>(monster(22), 1);
+    h.fakes.memory->ClearTransfers();
+    emit clearTimer->ticked();
+    QCOMPARE(h.fakes.memory->regionEndQueries(), asked + 2);
+    QCOMPARE(h.Peek<uint8_t>(monster(22)), uint8_t{0});
+    // One gathered read of the presence bytes, of the 23 monsters left in memory only.
+    int presenceReads = 0;
+    for (const auto& transfer : h.fakes.memory->transfers()) {
+      if (!transfer.write && transfer.address == kMonsters) {
+        ++presenceReads;
+        QCOMPARE(transfer.ranges, size_t{23});
+      }
+    }
+    QCOMPARE(presenceReads, 1);
+  }
+
   void automaticMonsterModesExcludeEachOther() {
     Harness h;
     h.Poke<int32_t>(kMapMode, 2);

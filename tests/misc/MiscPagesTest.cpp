@@ -723,6 +723,37 @@ class MiscPagesTest : public QObject {
     emit h.window.attachTimer().ticked();
     QCOMPARE(registry.hiveQueries(test::FakeGame::kPid), 1);
   }
+
+  // The registry buttons act on the hive of the game process that runs, whatever its version
+  // (the tool cannot change its memory, but may mend its registry entries); a hive that could
+  // not be reached on one tick is asked for again on the next.
+  void theHiveIsTakenFromAnyGameAndAskedAgainWhenUnreachable() {
+    test::FakePlatform fakes;
+    AppContext context{fakes.Create()};
+    test::FakeGame game{*fakes.memory, *fakes.desktop};
+    test::WholeWindow window{context};
+    FakeRegistry& registry = *fakes.registry;
+    constexpr int32_t kOtherVersionPid = 5151;
+    game.Start("QRX7A v1.1", kOtherVersionPid);
+    emit window.attachTimer().ticked();
+    QCOMPARE(window.attachMonitor().state(), AttachMonitor::State::WrongVersion);
+    QVERIFY(context.session.GameHive ==
+            std::optional(RegistryHive{"/fake/prefix-" + std::to_string(kOtherVersionPid), {}}));
+    game.Stop();
+    emit window.attachTimer().ticked();
+
+    const RegistryHive unreachable{{}, "/proc/4242/environ: No such file or directory"};
+    const RegistryHive prefix{"/home/player/.wine-vellmora", {}};
+    registry.SetGameHive(test::FakeGame::kPid, unreachable);
+    game.Start();
+    emit window.attachTimer().ticked();
+    QVERIFY(context.session.GameHive == std::optional(unreachable));
+    registry.SetGameHive(test::FakeGame::kPid, prefix);
+    emit window.attachTimer().ticked();
+    QVERIFY(context.session.GameHive == std::optional(prefix));
+    emit window.attachTimer().ticked();
+    QCOMPARE(registry.hiveQueries(test::FakeGame::kPid), 2);
+  }
 };
 
 }  // namespace vellmora

@@ -6,9 +6,16 @@
 # programs stripped and free of build-tree paths; every entry's program and icon present; each
 # PNG the size of its folder and the same bytes as a fresh rendering of the SVG; the AppStream
 # metadata as appstreamcli sees it.
-# Usage: check-install-tree.sh BUILD_DIR
+# Usage: check-install-tree.sh BUILD_DIR [SANITIZERS]
 set -uo pipefail
 build="$1"
+sanitizers="${2:-}"
+if [[ -n "$sanitizers" ]]; then
+  # A sanitized program keeps the paths of its sources (generated ones lie in the build
+  # folder) for its reports: it is never what a package installs.
+  echo "skipped: the build is sanitized ($sanitizers); only an ordinary build is installed"
+  exit 77
+fi
 stage="$(mktemp -d)"
 trap 'rm -rf "$stage"' EXIT
 

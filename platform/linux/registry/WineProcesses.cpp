@@ -162,9 +162,11 @@ std::optional<std::string> TranslateThroughMounts(std::string_view theirMounts,
   }
   const std::string inside = Join(shown->root, rest);
   // Our mount of the same file system whose root holds that path most closely.
+  // Kept by name: `best` points into it after the loop.
+  const std::vector<Mount> ours = ParseMounts(ourMounts);
   const Mount* best = nullptr;
   std::string_view bestRest;
-  for (const Mount& mount : ParseMounts(ourMounts)) {
+  for (const Mount& mount : ours) {
     std::string_view below;
     if (mount.device == shown->device && UnderFolder(inside, mount.root, &below) &&
         (!best || mount.root.size() > best->root.size())) {
