@@ -5,9 +5,15 @@ namespace vellmora {
 
 AppContext::AppContext(Platform platformServices)
     : platform(std::move(platformServices)),
-      memory(*platform.memory),
+      tickReads(*platform.memory),
+      memory(tickReads),
       discovery(*platform.desktop),
       hotkeys(*platform.keyboard),
-      sounds(platform.sound.get()) {}
+      sounds(platform.sound.get()),
+      refreshTimers(beats) {
+  QObject::connect(&beats, &TimerBeats::beatStarting, &beats,
+                   [this](int periodMs) { tickReads.BeginBeat(periodMs); });
+  QObject::connect(&beats, &TimerBeats::beatEnded, &beats, [this] { tickReads.EndBeat(); });
+}
 
 }  // namespace vellmora

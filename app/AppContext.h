@@ -8,6 +8,8 @@
 #include "app/Sounds.h"
 #include "core/Session.h"
 #include "core/TargetMemory.h"
+#include "core/TickReads.h"
+#include "core/TimerBeats.h"
 #include "core/WindowDiscovery.h"
 #include "data/catalogues/Catalogues.h"
 #include "hotkeys/HotkeyEngine.h"
@@ -35,6 +37,8 @@ class AppContext {
   AppContext& operator=(const AppContext&) = delete;
 
   Platform platform;
+  // The platform's memory as the timers' beats read it (gathered), under the typed access.
+  TickReads tickReads;
   TargetMemory memory;
   WindowDiscovery discovery;
   Session session;
@@ -42,6 +46,8 @@ class AppContext {
   Sounds sounds;
   ControlTables controlTables;
   const Catalogues catalogues;
+  // The beats every window timer ticks on, one for each period.
+  TimerBeats beats;
   // The pages' one-second refresh: started on attach, stopped on detach.
   RefreshTimers refreshTimers;
 

@@ -3,13 +3,13 @@
 
 namespace vellmora {
 
-RefreshTimers::RefreshTimers(QObject* parent)
+RefreshTimers::RefreshTimers(TimerBeats& beats, QObject* parent)
     : QObject(parent),
-      attributes_(QStringLiteral("时钟2"), 0, this),
-      roster_(QStringLiteral("时钟6"), 0, this),
-      battle_(QStringLiteral("时钟9"), 0, this),
-      titles_(QStringLiteral("时钟45"), 0, this),
-      misc_(QStringLiteral("时钟51"), 0, this) {}
+      attributes_(QStringLiteral("时钟2"), 0, beats, this),
+      roster_(QStringLiteral("时钟6"), 0, beats, this),
+      battle_(QStringLiteral("时钟9"), 0, beats, this),
+      titles_(QStringLiteral("时钟45"), 0, beats, this),
+      misc_(QStringLiteral("时钟51"), 0, beats, this) {}
 
 void RefreshTimers::StartOnAttach() {
   for (FormTimer* timer : {&attributes_, &roster_, &battle_, &misc_}) {

@@ -17,7 +17,7 @@ class RefreshTimers final : public QObject {
   Q_OBJECT
 
  public:
-  explicit RefreshTimers(QObject* parent = nullptr);
+  explicit RefreshTimers(TimerBeats& beats, QObject* parent = nullptr);
 
   static constexpr int kRefreshPeriodMs = 1000;
 

@@ -82,8 +82,10 @@ void BattleUnitGroup::createWidgets() {
     partyLockBoxes_[lock]->setObjectName(FormName("选择框", kPartyLockBoxes[lock]));
     enemyLockBoxes_[lock] = new QCheckBox(this);
     enemyLockBoxes_[lock]->setObjectName(FormName("选择框", kEnemyLockBoxes[lock]));
-    partyLockTimers_[lock] = new FormTimer(FormName("时钟", kPartyLockTimers[lock]), 0, this);
-    enemyLockTimers_[lock] = new FormTimer(FormName("时钟", kEnemyLockTimers[lock]), 0, this);
+    partyLockTimers_[lock] =
+        new FormTimer(FormName("时钟", kPartyLockTimers[lock]), 0, context_.beats, this);
+    enemyLockTimers_[lock] =
+        new FormTimer(FormName("时钟", kEnemyLockTimers[lock]), 0, context_.beats, this);
     const int row = 2 + lock;
     unitGrid->addWidget(partyLockBoxes_[lock], row, 0);
     for (int column = 0; column < 2; ++column) {

@@ -56,7 +56,8 @@ void PartyBattleGroup::createWidgets() {
   for (int value = 0; value < kValueCount; ++value) {
     lockBoxes_[value] = new QCheckBox(QString::fromUtf8(kLockCaptions[value]), this);
     lockBoxes_[value]->setObjectName(FormName("选择框", kFirstLockBox + value));
-    lockTimers_[value] = new FormTimer(FormName("时钟", kFirstLockTimer + value), 0, this);
+    lockTimers_[value] =
+        new FormTimer(FormName("时钟", kFirstLockTimer + value), 0, context_.beats, this);
     valueEdits_[value] = new NumberEdit(FormName("编辑框", kFirstValueEdit + value), this);
     valueEdits_[value]->setMaximumWidth(kValueWidth);
     const int row = 1 + value / 2;

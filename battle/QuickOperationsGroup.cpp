@@ -100,7 +100,7 @@ void QuickOperationsGroup::createWidgets() {
     const QuickSwitch& quick = kSwitches[index];
     switches_[index] = new QCheckBox(QString::fromUtf8(quick.caption), this);
     switches_[index]->setObjectName(FormName("选择框", quick.box));
-    timers_[index] = new FormTimer(FormName("时钟", quick.timer), 0, this);
+    timers_[index] = new FormTimer(FormName("时钟", quick.timer), 0, context_.beats, this);
     const bool party = index < kPartySwitchCount;
     const int place = party ? index : index - kPartySwitchCount;
     if (!party && place == 0) {

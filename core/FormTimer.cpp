@@ -3,18 +3,27 @@
 
 namespace vellmora {
 
-FormTimer::FormTimer(const QString& objectName, int periodMs, QObject* parent) : QObject(parent) {
+FormTimer::FormTimer(const QString& objectName, int periodMs, TimerBeats& beats, QObject* parent)
+    : QObject(parent), beats_(beats) {
   setObjectName(objectName);
-  connect(&timer_, &QTimer::timeout, this, &FormTimer::ticked);
   setPeriod(periodMs);
 }
 
+FormTimer::~FormTimer() {
+  setPeriod(0);
+}
+
 void FormTimer::setPeriod(int periodMs) {
-  period_ = periodMs > 0 ? periodMs : 0;
-  if (period_ == 0) {
-    timer_.stop();
-  } else if (!timer_.isActive() || timer_.interval() != period_) {
-    timer_.start(period_);
+  const int period = periodMs > 0 ? periodMs : 0;
+  if (period == period_) {
+    return;
+  }
+  if (period_ > 0) {
+    beats_.Leave(*this, period_);
+  }
+  period_ = period;
+  if (period_ > 0) {
+    start_ = beats_.Join(*this, period_);
   }
 }
 

@@ -2,20 +2,25 @@
 #pragma once
 
 #include <QObject>
-#include <QTimer>
+#include <cstdint>
+
+#include "core/TimerBeats.h"
 
 namespace vellmora {
 
 // A window timer whose period is its state: 0 means stopped. Locks and refresh
-// pages read the period to know whether they run.
+// pages read the period to know whether they run. A running timer ticks on the beat of its
+// period (TimerBeats), after the timers of that period started before it.
 class FormTimer final : public QObject {
   Q_OBJECT
 
  public:
-  FormTimer(const QString& objectName, int periodMs, QObject* parent);
+  FormTimer(const QString& objectName, int periodMs, TimerBeats& beats, QObject* parent);
+  ~FormTimer() override;
 
   int period() const { return period_; }
-  // 0 stops the timer; any other value (re)starts it with that period.
+  // 0 stops the timer; any other value starts it with that period. A running timer given the
+  // period it has goes on as it was; given another, it starts again on that period's beat.
   void setPeriod(int periodMs);
   bool isRunning() const { return period_ > 0; }
 
@@ -23,8 +28,10 @@ class FormTimer final : public QObject {
   void ticked();
 
  private:
-  QTimer timer_;
+  friend class TimerBeats;
+  TimerBeats& beats_;
   int period_ = 0;
+  uint64_t start_ = 0;  // which start of the timer its beat knows
 };
 
 }  // namespace vellmora

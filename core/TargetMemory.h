@@ -13,10 +13,11 @@
 namespace vellmora {
 
 // The typed readers and writers every feature uses on the game's memory. Each call
-// is exactly one transfer of the field's width (text: one per chunk); nothing is
-// cached or held open. Readers give a fixed failure value, writers report success,
-// nothing throws. Text in the game is GBK and is converted here, at the edge.
-// Used from the window's thread only (the GBK converters are kept between calls).
+// is exactly one transfer of the field's width (text: one per chunk) of the memory it is
+// given; nothing is held open. (The window gives it TickReads, which answers the reads of
+// its timers' beats from one gathered transfer.) Readers give a fixed failure value, writers report
+// success, nothing throws. Text in the game is GBK and is converted here, at the edge. Used from
+// the window's thread only (the GBK converters are kept between calls).
 class TargetMemory {
  public:
   static constexpr int32_t kFailedInt = -1;

@@ -72,8 +72,8 @@ void ElementGroup::createWidgets() {
   addressBox_ = display(1006, 90);
   kindBox_ = display(1007, 50);
   destinationBox_ = display(1008, 50);
-  respawnTimer_ = new FormTimer(QStringLiteral("时钟7"), 0, this);
-  clearTimer_ = new FormTimer(QStringLiteral("时钟8"), 0, this);
+  respawnTimer_ = new FormTimer(QStringLiteral("时钟7"), 0, tools_.context().beats, this);
+  clearTimer_ = new FormTimer(QStringLiteral("时钟8"), 0, tools_.context().beats, this);
 
   auto* grid = new QGridLayout(this);
   grid->addWidget(nextElement_, 0, 0);

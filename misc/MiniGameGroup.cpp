@@ -49,7 +49,7 @@ void MiniGameGroup::createWidgets() {
     locks_[i]->setObjectName(FormName("选择框", 121 + i));
     values_[i] = new NumberEdit(FormName("编辑框", kValues[i].box), this);
     values_[i]->setMaximumWidth(70);
-    timers_[i] = new FormTimer(FormName("时钟", 47 + i), 0, this);
+    timers_[i] = new FormTimer(FormName("时钟", 47 + i), 0, context_.beats, this);
     grid->addWidget(locks_[i], i, 0);
     grid->addWidget(values_[i], i, 1);
   }

@@ -76,7 +76,7 @@ void OtherSwitchesGroup::createWidgets() {
     statuses_[k] = MakeBox(kStatusCaptions[k], 133 + k, this);
   }
   statusTimeLock_ = MakeBox("锁定附加状态时间", 132, this);
-  statusTimeTimer_ = new FormTimer(QStringLiteral("时钟52"), 0, this);
+  statusTimeTimer_ = new FormTimer(QStringLiteral("时钟52"), 0, context_.beats, this);
   dialogueSuppressed_ = MakeBox("取消对话", 129, this);
   mainMenuIcon_ = MakeBox("主菜单图标", 130, this);
   freeRotation_ = MakeBox("自由转动", 131, this);

@@ -48,7 +48,7 @@ void SpiritWheelGroup::createWidgets() {
     entryFlags_[e]->setObjectName(WheelBox(kEntryFlagBoxes[e]));
     charges_[e] = new NumberEdit(WheelEdit(1 + e), this);
     charges_[e]->setMaximumWidth(50);
-    elementTimers_[e] = new FormTimer(FormName("时钟", kElementTimers[e]), 0, this);
+    elementTimers_[e] = new FormTimer(FormName("时钟", kElementTimers[e]), 0, context_.beats, this);
     grid->addWidget(elementLocks_[e], e, 0);
     grid->addWidget(entryFlags_[e], e, 1);
     grid->addWidget(charges_[e], e, 2);
@@ -58,7 +58,7 @@ void SpiritWheelGroup::createWidgets() {
   allLock_->setObjectName(WheelBox(11));
   wheelFlag_ = new QCheckBox(this);
   wheelFlag_->setObjectName(WheelBox(15));
-  allTimer_ = new FormTimer(QStringLiteral("时钟56"), 0, this);
+  allTimer_ = new FormTimer(QStringLiteral("时钟56"), 0, context_.beats, this);
   grid->addWidget(allLock_, row, 0);
   grid->addWidget(wheelFlag_, row++, 1);
 
@@ -68,7 +68,7 @@ void SpiritWheelGroup::createWidgets() {
   entryFlags_[kFirstMemberEntry]->setObjectName(WheelBox(16));
   firstCounter_ = new NumberEdit(WheelEdit(6), this);
   firstCounter_->setMaximumWidth(50);
-  firstCounterTimer_ = new FormTimer(QStringLiteral("时钟57"), 0, this);
+  firstCounterTimer_ = new FormTimer(QStringLiteral("时钟57"), 0, context_.beats, this);
   grid->addWidget(firstCounterLock_, row, 0);
   grid->addWidget(entryFlags_[kFirstMemberEntry], row, 1);
   grid->addWidget(firstCounter_, row++, 2);
@@ -77,7 +77,7 @@ void SpiritWheelGroup::createWidgets() {
   thirdCounterLock_->setObjectName(WheelBox(13));
   thirdCounter_ = new NumberEdit(WheelEdit(7), this);
   thirdCounter_->setMaximumWidth(50);
-  thirdCounterTimer_ = new FormTimer(QStringLiteral("时钟58"), 0, this);
+  thirdCounterTimer_ = new FormTimer(QStringLiteral("时钟58"), 0, context_.beats, this);
   grid->addWidget(thirdCounterLock_, row, 0);
   grid->addWidget(thirdCounter_, row++, 2);
   grid->setRowStretch(row, 1);

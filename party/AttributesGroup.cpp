@@ -72,11 +72,11 @@ const std::array<AttributesGroup::MemberField, 15> AttributesGroup::kMemberField
 AttributesGroup::AttributesGroup(AppContext& context, QWidget* parent)
     : QGroupBox(parent),
       context_(context),
-      jingTimer_(QStringLiteral("时钟20"), 0, this),
-      qiTimer_(QStringLiteral("时钟21"), 0, this),
-      shenTimer_(QStringLiteral("时钟22"), 0, this),
-      levelTimer_(QStringLiteral("时钟43"), 0, this),
-      elementTimer_(QStringLiteral("时钟59"), 0, this) {
+      jingTimer_(QStringLiteral("时钟20"), 0, context_.beats, this),
+      qiTimer_(QStringLiteral("时钟21"), 0, context_.beats, this),
+      shenTimer_(QStringLiteral("时钟22"), 0, context_.beats, this),
+      levelTimer_(QStringLiteral("时钟43"), 0, context_.beats, this),
+      elementTimer_(QStringLiteral("时钟59"), 0, context_.beats, this) {
   createWidgets();
   connectWidgets();
 }

@@ -48,7 +48,7 @@ MainWindow::MainWindow(AppContext& context, std::span<const FeatureGroup> groups
       gameHotkeys_(context.hotkeys, *context.platform.desktop, context.discovery, context.session,
                    clicker_),
       attachMonitor_(context.session, context.discovery, context.memory, this),
-      attachTimer_(QStringLiteral("时钟1"), 0, this) {
+      attachTimer_(QStringLiteral("时钟1"), 0, context.beats, this) {
   setWindowTitle(QStringLiteral("Vellmora内存修改器1.0版2012.10.10"));
   OnWindowCreated();
   createWidgets();

@@ -29,6 +29,7 @@
 
 #include "app/AppContext.h"
 #include "core/FormTimer.h"
+#include "core/TimerBeats.h"
 #include "platform/ProcessMemory.h"
 #include "platform/SystemPlatform.h"
 #include "program/MainWindow.h"
@@ -169,6 +170,8 @@ int Run(bool underWine, int seconds, const QString& bareProgram) {
   }
   int running = 0;
   int64_t ticks = 0;
+  int64_t beats = 0;  // timer events: the ticks of one period come on one beat
+  QObject::connect(&context.beats, &TimerBeats::beatStarting, [&beats] { ++beats; });
   for (FormTimer* timer : window.findChildren<FormTimer*>()) {
     running += timer->isRunning() ? 1 : 0;
     QObject::connect(timer, &FormTimer::ticked, [&ticks] { ++ticks; });
@@ -193,6 +196,7 @@ int Run(bool underWine, int seconds, const QString& bareProgram) {
   const int64_t transfersBefore = counting.transfers;
   const int64_t lookupsBefore = counting.regionLookups;
   const int64_t ticksBefore = ticks;
+  const int64_t beatsBefore = beats;
   const Clock::time_point wallFrom = Clock::now();
   test::RunLikeTheTool(MillisecondsUntil(to));
   const Usage after = SampleUsage();
@@ -223,12 +227,14 @@ int Run(bool underWine, int seconds, const QString& bareProgram) {
       "%s: %d switches on, %d timers running, %.0f s %s, load %s -> %s\n"
       "  modifier %.3f %% of one core (user %.3f, system %.3f); bare Qt 500 ms timer %.3f %%; "
       "ratio %.2f\n"
-      "  a second: %.1f timer ticks, %.1f transfers, %.2f region lookups, %.1f wake-ups of the "
+      "  a second: %.1f timer ticks on %.1f beats, %.1f transfers, %.2f region lookups, %.1f "
+      "wake-ups of the "
       "window's thread (%.1f of all threads); bare: %.1f wake-ups\n",
       underWine ? "under Wine" : "natively", switchedOn, running, wall,
       attached ? "attached" : "NOT attached", loadBefore.c_str(), loadAfter.c_str(), share,
       user / wall * 100.0, system / wall * 100.0, bareShare, share / bareShare,
       static_cast<double>(ticks - ticksBefore) / wall,
+      static_cast<double>(beats - beatsBefore) / wall,
       static_cast<double>(counting.transfers - transfersBefore) / wall,
       static_cast<double>(counting.regionLookups - lookupsBefore) / wall,
       static_cast<double>(after.mainThreadWakeups - before.mainThreadWakeups) / wall,

@@ -19,16 +19,19 @@ case "$ways" in
 esac
 
 results=$(mktemp)
-trap 'rm -f "$results"' EXIT
+output=$(mktemp)
+trap 'rm -f "$results" "$output"' EXIT
 run=1
 while [ "$run" -le "$runs" ]; do
   for way in $ways; do
     echo "run $run, $way (load $(cut -d' ' -f1-3 /proc/loadavg))"
     xvfb-run -a -s "-ac -noreset -screen 0 1280x1024x24 -nolisten tcp" \
-      "$program" "$way" "$seconds" | tee /dev/stderr | grep '^RESULT' >>"$results" || true
+      "$program" "$way" "$seconds" >"$output" 2>&1 || true
+    grep -v 'XDG_RUNTIME_DIR\|propagateSizeHints' "$output" || true
+    grep '^RESULT' "$output" >>"$results" || true
   done
   run=$((run + 1))
-done 2>&1
+done
 
 python3 - "$results" <<'PY'
 import statistics, sys

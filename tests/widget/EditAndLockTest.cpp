@@ -4,7 +4,9 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
 #include <array>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -150,7 +152,8 @@ class EditAndLockTest : public QObject {
   void toggleLockFollowsTheTimerNotTheCheckMark() {
     FakeSoundOutput output;
     Sounds sounds(&output);
-    FormTimer timer(QStringLiteral("时钟3"), 0, nullptr);
+    TimerBeats beats;
+    FormTimer timer(QStringLiteral("时钟3"), 0, beats, nullptr);
     QCheckBox box(QStringLiteral("精"));
     ConnectLock(box, timer, sounds);
 
@@ -172,8 +175,109 @@ class EditAndLockTest : public QObject {
     QCOMPARE(output.Plays().size(), size_t{3});
   }
 
+  // The timers of one period share one beat: on it they tick in the order they were started,
+  // each while it runs, between the beat's start and end (where the gathered reads live).
+  void timersOfOnePeriodTickOnOneBeatInTheOrderTheyStarted() {
+    constexpr int kPeriod = 40;
+    constexpr int kOtherPeriod = 70;
+    TimerBeats beats;
+    QStringList seen;
+    connect(&beats, &TimerBeats::beatStarting, &beats, [&](int period) {
+      if (period == kPeriod)
+        seen << QStringLiteral("begin");
+    });
+    connect(&beats, &TimerBeats::beatEnded, &beats, [&](int period) {
+      if (period == kPeriod)
+        seen << QStringLiteral("end");
+    });
+    std::vector<std::unique_ptr<FormTimer>> timers;
+    for (const char* name : {"时钟3", "时钟4", "时钟5", "时钟10", "时钟11"}) {
+      timers.push_back(std::make_unique<FormTimer>(QString::fromUtf8(name), 0, beats, nullptr));
+      FormTimer* timer = timers.back().get();
+      connect(timer, &FormTimer::ticked, timer, [&seen, timer] { seen << timer->objectName(); });
+    }
+    FormTimer& t3 = *timers[0];
+    FormTimer& t4 = *timers[1];
+    FormTimer& t5 = *timers[2];
+    FormTimer& t10 = *timers[3];
+    FormTimer& t11 = *timers[4];
+    const auto nextBeat = [&] {
+      QSignalSpy ended(&beats, &TimerBeats::beatEnded);
+      const bool came = QTest::qWaitFor(
+          [&] {
+            return std::any_of(ended.begin(), ended.end(), [](const QList<QVariant>& signal) {
+              return signal.at(0).toInt() == kPeriod;
+            });
+          },
+          2000);
+      const QStringList beat = seen.mid(seen.lastIndexOf(QStringLiteral("begin")));
+      seen.clear();
+      return came ? beat : QStringList{QStringLiteral("no beat")};
+    };
+
+    t5.setPeriod(kPeriod);
+    t3.setPeriod(kPeriod);
+    t10.setPeriod(kOtherPeriod);  // a beat of its own
+    t4.setPeriod(kPeriod);
+    QCOMPARE(beats.RunningPeriods(), (std::vector<int>{kPeriod, kOtherPeriod}));
+    nextBeat();  // the first beat may have begun before the last start
+    QCOMPARE(nextBeat(), (QStringList{"begin", "时钟5", "时钟3", "时钟4", "end"}));
+
+    // Stopped: gone from the beat; started again: last; given its own period again: in place.
+    t3.setPeriod(0);
+    t5.setPeriod(0);
+    t5.setPeriod(kPeriod);
+    t4.setPeriod(kPeriod);
+    nextBeat();
+    QCOMPARE(nextBeat(), (QStringList{"begin", "时钟4", "时钟5", "end"}));
+    QVERIFY(t4.isRunning() && !t3.isRunning());
+
+    // Moved to another period: off this beat.
+    t4.setPeriod(kOtherPeriod);
+    t11.setPeriod(kPeriod);
+    nextBeat();
+    QCOMPARE(nextBeat(), (QStringList{"begin", "时钟5", "时钟11", "end"}));
+
+    for (auto& timer : timers) {
+      timer->setPeriod(0);
+    }
+    QVERIFY(beats.RunningPeriods().empty());
+  }
+
+  // A tick that switches timers acts from the next beat on: a timer it stops does not tick
+  // later on the same beat, one it starts (or starts again) ticks first on the next beat.
+  void aTickThatSwitchesTimersActsFromTheNextBeat() {
+    constexpr int kPeriod = 40;
+    TimerBeats beats;
+    FormTimer first(QStringLiteral("时钟20"), 0, beats, nullptr);
+    FormTimer stopped(QStringLiteral("时钟21"), 0, beats, nullptr);
+    FormTimer started(QStringLiteral("时钟22"), 0, beats, nullptr);
+    FormTimer restarted(QStringLiteral("时钟43"), 0, beats, nullptr);
+    QStringList seen;
+    int firstTicks = 0;
+    for (FormTimer* timer : {&first, &stopped, &started, &restarted}) {
+      connect(timer, &FormTimer::ticked, timer, [&seen, timer] { seen << timer->objectName(); });
+    }
+    connect(&first, &FormTimer::ticked, &first, [&] {
+      if (++firstTicks == 2) {
+        stopped.setPeriod(0);
+        started.setPeriod(kPeriod);
+        restarted.setPeriod(0);
+        restarted.setPeriod(kPeriod);
+      }
+    });
+    first.setPeriod(kPeriod);
+    stopped.setPeriod(kPeriod);
+    restarted.setPeriod(kPeriod);
+    QVERIFY(QTest::qWaitFor([&] { return firstTicks == 3; }, 2000));
+    QCOMPARE(seen, (QStringList{"时钟20", "时钟21", "时钟43",  // beat 1
+                                "时钟20",                      // beat 2: switched by 时钟20
+                                "时钟20", "时钟22", "时钟43"}));
+  }
+
   void aRunningLockTicksTwiceASecond() {
-    FormTimer timer(QStringLiteral("时钟3"), 0, nullptr);
+    TimerBeats beats;
+    FormTimer timer(QStringLiteral("时钟3"), 0, beats, nullptr);
     QSignalSpy ticks(&timer, &FormTimer::ticked);
     Sounds silent(nullptr);
     QCheckBox box;

@@ -1,0 +1,151 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/TickReads.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace vellmora {
+
+void TickReads::BeginBeat(int beat) {
+  if (depth_++ > 0) {
+    return;
+  }
+  beat_ = beat;
+  read_.clear();
+  const auto last = lastRead_.find(beat);
+  if (last != lastRead_.end()) {
+    TakeAhead(last->second);
+  }
+}
+
+void TickReads::EndBeat() {
+  if (depth_ == 0 || --depth_ > 0) {
+    return;
+  }
+  std::sort(read_.begin(), read_.end());
+  read_.erase(std::unique(read_.begin(), read_.end()), read_.end());
+  if (read_.size() > kMaxStretches) {
+    read_.resize(kMaxStretches);
+  }
+  lastRead_[beat_] = std::move(read_);
+  read_.clear();
+  held_.clear();
+  heldBytes_.clear();
+}
+
+void TickReads::TakeAhead(const std::vector<Stretch>& stretches) {
+  held_.clear();
+  heldBytes_.clear();
+  size_t total = 0;
+  for (const Stretch& stretch : stretches) {
+    total += stretch.size;
+  }
+  heldBytes_.resize(total);
+  // One gathered read for each process's stretches (they are sorted by process); it stops at
+  // the first stretch it cannot read, and the ones after it are read together again.
+  std::vector<ReadRange> ranges;
+  std::vector<Held> asked;
+  size_t offset = 0;
+  for (size_t first = 0; first < stretches.size();) {
+    const int32_t pid = stretches[first].pid;
+    ranges.clear();
+    asked.clear();
+    size_t end = first;
+    for (; end < stretches.size() && stretches[end].pid == pid; ++end) {
+      const Stretch& stretch = stretches[end];
+      ranges.push_back({stretch.address, std::span(heldBytes_).subspan(offset, stretch.size)});
+      asked.push_back({stretch, offset});
+      offset += stretch.size;
+    }
+    for (size_t next = 0; next < ranges.size();) {
+      const size_t whole = memory_.ReadRanges(pid, std::span(ranges).subspan(next));
+      held_.insert(held_.end(), asked.begin() + static_cast<std::ptrdiff_t>(next),
+                   asked.begin() + static_cast<std::ptrdiff_t>(next + whole));
+      next += whole + 1;
+    }
+    first = end;
+  }
+}
+
+const TickReads::Held* TickReads::Holding(int32_t pid, uint32_t address, size_t size) const {
+  // held_ is sorted by process and address; stretches may overlap, so look at every one that
+  // starts at or before `address`, nearest first.
+  auto after =
+      std::upper_bound(held_.begin(), held_.end(), Stretch{pid, address, UINT32_MAX},
+                       [](const Stretch& key, const Held& held) { return key < held.stretch; });
+  while (after != held_.begin()) {
+    --after;
+    const Stretch& stretch = after->stretch;
+    if (stretch.pid != pid) {
+      break;
+    }
+    if (uint64_t{address} + size <= uint64_t{stretch.address} + stretch.size) {
+      return &*after;
+    }
+  }
+  return nullptr;
+}
+
+void TickReads::Note(int32_t pid, uint32_t address, size_t size) {
+  if (size > 0 && size <= kMaxStretchBytes && read_.size() < 4 * kMaxStretches) {
+    read_.push_back({pid, address, static_cast<uint32_t>(size)});
+  }
+}
+
+TransferResult TickReads::Read(int32_t pid, uint32_t address, std::span<std::byte> out) {
+  if (depth_ == 0) {
+    return memory_.Read(pid, address, out);
+  }
+  if (const Held* held = Holding(pid, address, out.size())) {
+    std::memcpy(out.data(), heldBytes_.data() + held->offset + (address - held->stretch.address),
+                out.size());
+    Note(pid, address, out.size());
+    return TransferResult::Success();
+  }
+  const TransferResult result = memory_.Read(pid, address, out);
+  if (result) {
+    Note(pid, address, out.size());
+  }
+  return result;
+}
+
+size_t TickReads::ReadRanges(int32_t pid, std::span<const ReadRange> ranges) {
+  if (depth_ == 0) {
+    return memory_.ReadRanges(pid, ranges);
+  }
+  size_t answered = 0;
+  for (; answered < ranges.size(); ++answered) {
+    const ReadRange& range = ranges[answered];
+    const Held* held = Holding(pid, range.address, range.out.size());
+    if (!held) {
+      break;
+    }
+    std::memcpy(range.out.data(),
+                heldBytes_.data() + held->offset + (range.address - held->stretch.address),
+                range.out.size());
+  }
+  const size_t whole = answered == ranges.size()
+                           ? answered
+                           : answered + memory_.ReadRanges(pid, ranges.subspan(answered));
+  for (size_t i = 0; i < whole; ++i) {
+    Note(pid, ranges[i].address, ranges[i].out.size());
+  }
+  return whole;
+}
+
+TransferResult TickReads::Write(int32_t pid, uint32_t address, std::span<const std::byte> in) {
+  if (depth_ > 0 && !in.empty()) {
+    const uint64_t end = uint64_t{address} + in.size();
+    std::erase_if(held_, [&](const Held& held) {
+      return held.stretch.pid == pid && held.stretch.address < end &&
+             address < uint64_t{held.stretch.address} + held.stretch.size;
+    });
+  }
+  return memory_.Write(pid, address, in);
+}
+
+std::optional<uint64_t> TickReads::RegionEnd(int32_t pid, uint32_t address) {
+  return memory_.RegionEnd(pid, address);
+}
+
+}  // namespace vellmora

@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "platform/ProcessMemory.h"
+
+namespace vellmora {
+
+// The game's memory as the window's timers read it on their beats (TimerBeats). The reads
+// the timers of a beat made on its last tick are taken in one gathered transfer when the beat
+// begins, and a read during the beat that lies within one of them is answered from it: the
+// fifty locks and automatic modes that tick together read the game mode, the battle and the
+// party's units once a beat instead of once each. A write drops what it overlaps, so a read
+// after it goes to the game. Reads that failed are not taken again ahead of time, and outside
+// a beat (a click, a hotkey, the attach steps) every read goes to the game.
+class TickReads final : public ProcessMemory {
+ public:
+  explicit TickReads(ProcessMemory& memory) : memory_(memory) {}
+
+  // Around the ticks of one beat; `beat` names it (its period): each beat takes ahead what it
+  // read itself last time.
+  void BeginBeat(int beat);
+  void EndBeat();
+
+  TransferResult Read(int32_t pid, uint32_t address, std::span<std::byte> out) override;
+  TransferResult Write(int32_t pid, uint32_t address, std::span<const std::byte> in) override;
+  size_t ReadRanges(int32_t pid, std::span<const ReadRange> ranges) override;
+  std::optional<uint64_t> RegionEnd(int32_t pid, uint32_t address) override;
+
+  // Stretches taken ahead at most, and the longest one: what a beat's timers read is a few
+  // dozen fields and runs; a long text read stays a read of its own.
+  static constexpr size_t kMaxStretches = 512;
+  static constexpr uint32_t kMaxStretchBytes = 4096;
+
+ private:
+  struct Stretch {
+    int32_t pid = 0;
+    uint32_t address = 0;
+    uint32_t size = 0;
+    auto operator<=>(const Stretch&) const = default;
+  };
+  struct Held {
+    Stretch stretch;
+    size_t offset = 0;  // into held_
+  };
+  void Note(int32_t pid, uint32_t address, size_t size);
+  // The held stretch that holds all of [address, address + size), or nothing.
+  const Held* Holding(int32_t pid, uint32_t address, size_t size) const;
+  void TakeAhead(const std::vector<Stretch>& stretches);
+
+  ProcessMemory& memory_;
+  int depth_ = 0;  // beats begun and not ended: a tick may run a nested event loop
+  int beat_ = 0;
+  std::map<int, std::vector<Stretch>> lastRead_;  // by beat
+  std::vector<Stretch> read_;                     // this beat's reads so far
+  std::vector<Held> held_;                        // taken ahead, by address
+  std::vector<std::byte> heldBytes_;
+};
+
+}  // namespace vellmora
