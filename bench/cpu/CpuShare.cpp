@@ -204,7 +204,8 @@ int Run(bool underWine, int seconds, const QString& bareProgram) {
   const std::string loadAfter = LoadAverage();
   const bool attached = status->text() == kAttached && game.running();
 
-  if (!bare.waitForFinished(20000)) {
+  // It ends at the same moment: often it has already been reaped.
+  if (bare.state() != QProcess::NotRunning && !bare.waitForFinished(20000)) {
     std::fprintf(stderr, "the bare program did not end\n");
     return 1;
   }

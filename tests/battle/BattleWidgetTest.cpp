@@ -10,9 +10,12 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "app/NumberEdit.h"
 #include "core/FormTimer.h"
+#include "core/TimerBeats.h"
 #include "data/sounds/SoundClips.h"
 #include "program/MainWindow.h"
 #include "tests/fixtures/FakeGame.h"
@@ -692,6 +695,108 @@ class BattleWidgetTest : public QObject {
     h.fakes.memory->ClearTransfers();
     h.Tick(28);  // settled: reads only
     QCOMPARE(h.writes(), 0);
+  }
+  // With every switch of the page on, a beat of their timers writes what the same timers
+  // ticked one by one write, in the same order, though the beat takes its reads ahead in one
+  // gathered transfer.
+  void aBeatWritesWhatItsTimersTickedOneByOneWrite() {
+    Harness h;
+    // The game as the locks find it on a tick: drained, statuses and gauges anywhere.
+    const auto drain = [&h] {
+      for (int slot = 0; slot < 11; ++slot) {
+        const auto n = static_cast<int32_t>(slot);
+        for (uint32_t vital = 0; vital < 3; ++vital) {
+          h.Poke<int32_t>(Unit(slot) + 8 * vital, 40 + 7 * n);        // current, below ...
+          h.Poke<int32_t>(Unit(slot) + 8 * vital + 4, 900 + 11 * n);  // ... the maximum
+        }
+        for (uint32_t value = 0; value < 8; ++value) {
+          h.Poke<float>(Unit(slot) + 0x44 + 4 * value, static_cast<float>(slot) * 0.5f + 1.0f);
+        }
+        for (int status = 0; status < 26; ++status) {
+          h.Poke<uint8_t>(Flag(slot, status), static_cast<uint8_t>((slot + status) % 3));
+          h.Poke<int16_t>(Counter(slot, status), static_cast<int16_t>(status));
+        }
+        h.Poke<int32_t>(Action(slot), 3000 + 500 * n);
+        h.Poke<int32_t>(Action(slot) + 4, 2000 + 300 * n);
+      }
+    };
+    drain();
+    h.Box(114)->setChecked(true);  // the whole party
+    // Only the switches' timers tick: no refresh, no attach tick in between.
+    h.context.refreshTimers.battle().setPeriod(0);
+    h.context.refreshTimers.attributes().setPeriod(0);
+    h.context.refreshTimers.roster().setPeriod(0);
+    h.context.refreshTimers.misc().setPeriod(0);
+    h.window.attachTimer().setPeriod(0);
+    auto* page = h.Control<QGroupBox>(QStringLiteral("分组框7"));
+    for (QCheckBox* box : page->findChildren<QCheckBox*>()) {
+      if (box->isEnabled() && !box->isChecked() && box != h.Box(114)) {
+        box->click();
+      }
+    }
+
+    using Region = std::pair<uint32_t, std::vector<std::byte>>;
+    const auto memory = [&] {
+      std::vector<Region> regions;
+      h.fakes.memory->ForEachRegion(h.game.pid(), [&](uint32_t base, std::span<std::byte> bytes) {
+        regions.push_back({base, {bytes.begin(), bytes.end()}});
+      });
+      return regions;
+    };
+    const auto writes = [&] {
+      std::vector<std::pair<uint32_t, size_t>> written;
+      for (const auto& transfer : h.fakes.memory->transfers()) {
+        if (transfer.write) {
+          written.push_back({transfer.address, transfer.size});
+        }
+      }
+      return written;
+    };
+    std::vector<FormTimer*> ticked;
+    for (FormTimer* timer : page->findChildren<FormTimer*>()) {
+      connect(timer, &FormTimer::ticked, timer, [&ticked, timer] { ticked.push_back(timer); });
+    }
+    // The second beat: the first one's reads are taken ahead.
+    std::vector<Region> before;
+    int beats = 0;
+    connect(&h.context.beats, &TimerBeats::beatEnded, &h.context.beats, [&](int period) {
+      if (period == 500 && beats == 1) {
+        drain();  // the first beat held every value: the second finds work again
+      }
+    });
+    connect(&h.context.beats, &TimerBeats::beatStarting, &h.context.beats, [&](int period) {
+      if (period == 500 && ++beats == 2) {
+        before = memory();
+        ticked.clear();
+        h.fakes.memory->ClearTransfers();
+      }
+    });
+    QVERIFY(QTest::qWaitFor([&] { return beats == 2 && !ticked.empty(); }, 3000));
+    QTest::qWait(50);  // the beat's ticks run in one go
+    QVERIFY(ticked.size() > 30);
+    const std::vector<Region> onTheBeat = memory();
+    const auto beatWrites = writes();
+    const auto reads = [&] { return h.fakes.memory->transfers().size() - writes().size(); };
+    const size_t beatReads = reads();
+    QVERIFY(!beatWrites.empty());
+
+    // The same timers from the same game, ticked one by one outside a beat.
+    h.fakes.memory->ForEachRegion(h.game.pid(), [&](uint32_t base, std::span<std::byte> bytes) {
+      const auto region = std::find_if(before.begin(), before.end(),
+                                       [base](const Region& r) { return r.first == base; });
+      std::copy(region->second.begin(), region->second.end(), bytes.begin());
+    });
+    h.fakes.memory->ClearTransfers();
+    const std::vector<FormTimer*> order = ticked;
+    for (FormTimer* timer : order) {
+      emit timer->ticked();
+    }
+    QCOMPARE(writes(), beatWrites);
+    QVERIFY(memory() == onTheBeat);
+    QVERIFY2(beatReads < reads(), qPrintable(QStringLiteral("the beat read its fields ahead: %1 "
+                                                            "reads against %2 one by one")
+                                                 .arg(beatReads)
+                                                 .arg(reads())));
   }
 };
 
