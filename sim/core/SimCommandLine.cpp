@@ -70,9 +70,29 @@ std::string HelpText(const CommandLineSpec& spec) {
   }
   std::string text =
       "Usage: " + spec.program + " [options]\n" + spec.description + "\n\nOptions:\n";
+  // Descriptions wrap between words to keep within 79 columns, each under its column.
+  constexpr std::size_t kLineWidth = 79;
+  const std::string indent(width + 4, ' ');
   for (const OptionLine& line : lines) {
-    text += "  " + line.names + std::string(width + 2 - line.names.size(), ' ') + line.description +
-            "\n";
+    std::string row = "  " + line.names + std::string(width + 2 - line.names.size(), ' ');
+    std::size_t rowLength = row.size();
+    bool first = true;
+    for (std::size_t at = 0; at < line.description.size();) {
+      const std::size_t end = std::min(line.description.find(' ', at), line.description.size());
+      const std::string word = line.description.substr(at, end - at);
+      if (!first && rowLength + 1 + word.size() > kLineWidth) {
+        row += "\n" + indent;
+        rowLength = indent.size();
+      } else if (!first) {
+        row += ' ';
+        ++rowLength;
+      }
+      row += word;
+      rowLength += word.size();
+      first = false;
+      at = end + 1;
+    }
+    text += row + "\n";
   }
   return text;
 }

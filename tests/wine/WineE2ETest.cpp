@@ -31,6 +31,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -263,6 +264,10 @@ struct OptionCase {
   int exitCode;
   const char* message;
 };
+
+void PrintTo(const OptionCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class WineStandInOptions : public WineE2ETest, public testing::WithParamInterface<OptionCase> {};
 
@@ -621,14 +626,14 @@ TEST_F(WineE2ETest, TitleCountersAcrossTheSectionBoundaryAreShownAndWritten) {
   }
 
   // Counter 12 ends at the boundary, counter 13 begins there.
-  const uint32_t below = (kSectionBoundary - kTitle) / 4;
-  ASSERT_EQ(below, 12u);
+  const uint32_t countersBelow = (kSectionBoundary - kTitle) / 4;
+  ASSERT_EQ(countersBelow, 12u);
   TypeInto(Find<NumberEdit>("称号编辑框12"), QStringLiteral("4321"));
   TypeInto(Find<NumberEdit>("称号编辑框13"), QStringLiteral("8765"));
   EXPECT_EQ(U32(kSectionBoundary - 4), 4321u);
   EXPECT_EQ(U32(kSectionBoundary), 8765u);
-  EXPECT_EQ(U32(kSectionBoundary - 8), 7000 + below - 2);
-  EXPECT_EQ(U32(kSectionBoundary + 4), 7000 + below + 1);
+  EXPECT_EQ(U32(kSectionBoundary - 8), 7000 + countersBelow - 2);
+  EXPECT_EQ(U32(kSectionBoundary + 4), 7000 + countersBelow + 1);
 
   // One write and one read of the modifier's own across the boundary.
   const std::array<std::byte, 8> across{std::byte{1}, std::byte{2}, std::byte{3}, std::byte{4},
