@@ -13,7 +13,7 @@ struct OptionLine {
   std::string description;
 };
 
-std::vector<OptionLine> OptionLines(const CommandLineSpec& spec) {
+std::vector<OptionLine> OptionLines(const ProgramOptions& program) {
   std::vector<OptionLine> lines{
       {"-h, --help", "Displays help on commandline options."},
       {"--help-all", "Displays help on commandline options (the same as --help)."},
@@ -23,20 +23,20 @@ std::vector<OptionLine> OptionLines(const CommandLineSpec& spec) {
       {"--battle", "Start in battle mode."},
       {"--headless", "No window: only the game's memory and clock, without a display."},
   };
-  for (const HostOption& option : spec.host_options) {
+  for (const HostOption& option : program.host_options) {
     lines.push_back({"--" + option.name, option.description});
   }
   lines.push_back({"--seed <n>", "Seed of the game's randomness."});
-  for (const SimSwitch& option : spec.switches) {
+  for (const SimSwitch& option : program.switches) {
     lines.push_back({"--" + option.name, option.description});
   }
   return lines;
 }
 
-CommandLineResult Refused(const CommandLineSpec& spec, const std::string& why) {
+CommandLineResult Refused(const ProgramOptions& program, const std::string& why) {
   CommandLineResult result;
   result.exit_code = kExitBadOptions;
-  result.error = spec.program + ": " + why + "\n";
+  result.error = program.name + ": " + why + "\n";
   return result;
 }
 
@@ -62,14 +62,14 @@ std::optional<std::uint64_t> WholeNumber(const std::string& text) {
 
 }  // namespace
 
-std::string HelpText(const CommandLineSpec& spec) {
-  const std::vector<OptionLine> lines = OptionLines(spec);
+std::string HelpText(const ProgramOptions& program) {
+  const std::vector<OptionLine> lines = OptionLines(program);
   std::size_t width = 0;
   for (const OptionLine& line : lines) {
     width = std::max(width, line.names.size());
   }
   std::string text =
-      "Usage: " + spec.program + " [options]\n" + spec.description + "\n\nOptions:\n";
+      "Usage: " + program.name + " [options]\n" + program.description + "\n\nOptions:\n";
   // Descriptions wrap between words to keep within 79 columns, each under its column.
   constexpr std::size_t kLineWidth = 79;
   const std::string indent(width + 4, ' ');
@@ -97,7 +97,7 @@ std::string HelpText(const CommandLineSpec& spec) {
   return text;
 }
 
-CommandLineResult ParseCommandLine(const CommandLineSpec& spec,
+CommandLineResult ParseCommandLine(const ProgramOptions& program,
                                    const std::vector<std::string>& arguments,
                                    std::uint64_t fresh_seed) {
   SimOptions options;
@@ -130,13 +130,13 @@ CommandLineResult ParseCommandLine(const CommandLineSpec& spec,
     }
     const bool takesValue = name == "version-text" || name == "seed";
     const bool known = takesValue || name == "help" || name == "help-all" || name == "version" ||
-                       name == "battle" || name == "headless" || Offers(spec.host_options, name) ||
-                       Offers(spec.switches, name);
+                       name == "battle" || name == "headless" ||
+                       Offers(program.host_options, name) || Offers(program.switches, name);
     if (!known) {
-      return Refused(spec, "Unknown option '" + (isLong ? name : argument.substr(1)) + "'.");
+      return Refused(program, "Unknown option '" + (isLong ? name : argument.substr(1)) + "'.");
     }
     if (!takesValue && attached) {
-      return Refused(spec, "Unexpected value after '--" + name + "'.");
+      return Refused(program, "Unexpected value after '--" + name + "'.");
     }
     std::string value;
     if (takesValue) {
@@ -145,7 +145,7 @@ CommandLineResult ParseCommandLine(const CommandLineSpec& spec,
       } else if (i + 1 < arguments.size()) {
         value = arguments[++i];
       } else {
-        return Refused(spec, "Missing value after '--" + name + "'.");
+        return Refused(program, "Missing value after '--" + name + "'.");
       }
     }
     if (name == "help" || name == "help-all") {
@@ -160,7 +160,7 @@ CommandLineResult ParseCommandLine(const CommandLineSpec& spec,
       options.world.start_in_battle = true;
     } else if (name == "headless") {
       options.headless = true;
-    } else if (Offers(spec.host_options, name)) {
+    } else if (Offers(program.host_options, name)) {
       options.host_options.insert(name);
     } else {
       options.world.switches.insert(name);
@@ -168,22 +168,22 @@ CommandLineResult ParseCommandLine(const CommandLineSpec& spec,
   }
   if (help) {
     CommandLineResult result;
-    result.output = HelpText(spec);
+    result.output = HelpText(program);
     return result;
   }
   if (version) {
     CommandLineResult result;
-    result.output = spec.program + " " + spec.version + "\n";
+    result.output = program.name + " " + program.version + "\n";
     return result;
   }
   if (!positional.empty()) {
-    return Refused(spec, "unexpected argument '" + positional.front() + "'");
+    return Refused(program, "unexpected argument '" + positional.front() + "'");
   }
   options.world.seed = fresh_seed;
   if (seed) {
     const std::optional<std::uint64_t> number = WholeNumber(*seed);
     if (!number) {
-      return Refused(spec, "--seed needs a whole number, not " + *seed);
+      return Refused(program, "--seed needs a whole number, not " + *seed);
     }
     options.world.seed = *number;
   }

@@ -29,8 +29,8 @@ struct SimOptions {
 
 // The program's command line: its name, version and what it offers besides the game's own
 // options (--version-text, --battle, --headless, --seed, --help, --version).
-struct CommandLineSpec {
-  std::string program;
+struct ProgramOptions {
+  std::string name;
   std::string version;
   std::string description;
   std::vector<HostOption> host_options;
@@ -49,11 +49,11 @@ struct CommandLineResult {
 // Both hosts read their command line here, so the stand-in takes the same options under
 // Linux and under Wine. `arguments` come without the program's name; without --seed the game
 // takes `fresh_seed`. Options take their value as the next argument or after "=".
-CommandLineResult ParseCommandLine(const CommandLineSpec& spec,
+CommandLineResult ParseCommandLine(const ProgramOptions& program,
                                    const std::vector<std::string>& arguments,
                                    std::uint64_t fresh_seed);
 
 // The help text --help prints.
-std::string HelpText(const CommandLineSpec& spec);
+std::string HelpText(const ProgramOptions& program);
 
 }  // namespace vellmora::sim

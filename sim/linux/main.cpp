@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
   // The game's systems offer their own switches before the command line is read.
   std::vector<std::unique_ptr<vellmora::sim::GameSystem>> systems =
       vellmora::sim::CreateGameSystems();
-  const vellmora::sim::CommandLineSpec spec{
+  const vellmora::sim::ProgramOptions program{
       "vellmora-sim",
       VELLMORA_VERSION,
       "Stand-in for Vellmora QRX7A v1.2: the game's memory at its fixed addresses, a living "
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
       vellmora::sim::SwitchesOf(systems)};
   // Read before any application object exists, because --headless decides which one to make.
   const vellmora::sim::CommandLineResult commandLine = vellmora::sim::ParseCommandLine(
-      spec, std::vector<std::string>(argv + 1, argv + argc), std::random_device{}());
+      program, std::vector<std::string>(argv + 1, argv + argc), std::random_device{}());
   std::fputs(commandLine.output.c_str(), stdout);
   std::fputs(commandLine.error.c_str(), stderr);
   if (!commandLine.options) {

@@ -88,14 +88,14 @@ void PrintTo(const CommandLineCase& c, std::ostream* out) {
 class SimCommandLine : public testing::TestWithParam<CommandLineCase> {};
 
 TEST_P(SimCommandLine, RunsOrAnswersAsBothHostsDo) {
-  const vellmora::sim::CommandLineSpec spec{"vellmora-sim",
-                                            "9.8",
-                                            "Stand-in.",
-                                            {{"wine", "Wine's window class."}},
-                                            {{"drain", "Drain."}}};
+  const vellmora::sim::ProgramOptions program{"vellmora-sim",
+                                              "9.8",
+                                              "Stand-in.",
+                                              {{"wine", "Wine's window class."}},
+                                              {{"drain", "Drain."}}};
   const CommandLineCase& c = GetParam();
   const vellmora::sim::CommandLineResult result =
-      vellmora::sim::ParseCommandLine(spec, c.arguments, 77);
+      vellmora::sim::ParseCommandLine(program, c.arguments, 77);
   if (c.exitCode < 0) {
     ASSERT_TRUE(result.options) << result.error;
     EXPECT_EQ(result.options->world.seed, c.seed);

@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
 
   std::vector<std::unique_ptr<vellmora::sim::GameSystem>> systems =
       vellmora::sim::CreateGameSystems();
-  const vellmora::sim::CommandLineSpec spec{
+  const vellmora::sim::ProgramOptions program{
       "vellmora-sim.exe",
       VELLMORA_VERSION,
       "Stand-in for Vellmora QRX7A v1.2 as a Windows program: the game's memory at its fixed "
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
       {},
       vellmora::sim::SwitchesOf(systems)};
   const vellmora::sim::CommandLineResult commandLine = vellmora::sim::ParseCommandLine(
-      spec, std::vector<std::string>(argv + 1, argv + argc), std::random_device{}());
+      program, std::vector<std::string>(argv + 1, argv + argc), std::random_device{}());
   std::fputs(commandLine.output.c_str(), stdout);
   std::fputs(commandLine.error.c_str(), stderr);
   if (!commandLine.options) {
