@@ -94,6 +94,12 @@ struct MemoryRegion {
 
 inline constexpr std::uint32_t kPageSize = 0x1000;
 
+// The game's code section. The game never writes it and its loader maps it read-only; the
+// main menu's icon flag lies in it, an operand of an instruction that the modifier patches.
+inline constexpr MemoryRegion kGameCode{"code", 0x00401000, 0x00570000};
+static_assert(kGameCode.begin <= address::kMainMenuIconFlag &&
+              address::kMainMenuIconFlag < kGameCode.end);
+
 // Tables get 64 KiB or more past their base, flags a page; neighbours share a region.
 inline constexpr std::array kGameRegions{
     MemoryRegion{"main menu icon flag", 0x00458000, 0x00459000},

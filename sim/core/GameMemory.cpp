@@ -24,6 +24,11 @@ bool GameMemory::Contains(GameAddress address, std::size_t size) const {
   return region != nullptr && size <= region->end - address;
 }
 
+bool GameMemory::Writable(GameAddress address, std::size_t size) const {
+  const bool inCode = address < kGameCode.end && address + std::uint64_t{size} > kGameCode.begin;
+  return Contains(address, size) && !(code_sealed_ && inCode);
+}
+
 std::string GameMemory::ReadText(GameAddress address, std::size_t max_size) const {
   const MemoryRegion* region = RegionOf(address);
   if (region == nullptr) {
@@ -36,7 +41,7 @@ std::string GameMemory::ReadText(GameAddress address, std::size_t max_size) cons
 
 void GameMemory::WriteText(GameAddress address, std::string_view text) {
   const MemoryRegion* region = RegionOf(address);
-  if (region == nullptr) {
+  if (region == nullptr || !Writable(address, 1)) {
     return;
   }
   const std::size_t length = std::min<std::size_t>(text.size(), region->end - address - 1);

@@ -33,6 +33,10 @@ class GameMemory {
   // True when [address, address + size) lies inside one region.
   bool Contains(GameAddress address, std::size_t size) const;
 
+  // From now on the game's code is read-only (the host has made its pages so, after the save
+  // was laid out): writes into it do nothing, as the game's own never reach it.
+  void SealCode() { code_sealed_ = true; }
+
   // Reads and writes work at any alignment, as the game's packed records need. Outside the
   // regions (a pointer that someone overwrote, say) a read gives zero and a write does
   // nothing: the stand-in keeps running where the game would crash.
@@ -49,7 +53,7 @@ class GameMemory {
   template <typename T>
   requires std::is_trivially_copyable_v<T>
   void Write(GameAddress address, const T& value) {
-    if (Contains(address, sizeof(T))) {
+    if (Writable(address, sizeof(T))) {
       std::memcpy(At(address), &value, sizeof(T));
     }
   }
@@ -67,9 +71,12 @@ class GameMemory {
  private:
   // The region holding `address`, or null.
   const MemoryRegion* RegionOf(GameAddress address) const;
+  // Inside one region and not in the sealed code.
+  bool Writable(GameAddress address, std::size_t size) const;
 
   std::vector<MemoryRegion> regions_;
   MemoryRegion heap_;
+  bool code_sealed_ = false;
 };
 
 }  // namespace vellmora::sim

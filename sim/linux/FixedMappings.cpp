@@ -55,4 +55,18 @@ std::unique_ptr<FixedMappings> FixedMappings::Map(std::span<const MemoryRegion> 
   return mappings;
 }
 
+bool FixedMappings::ProtectCode(const MemoryRegion& code, std::string& error) const {
+  for (const MemoryRegion& region : regions_) {
+    if (region.begin < code.begin || region.end > code.end) {
+      continue;
+    }
+    if (mprotect(GameMemory::At(region.begin), region.end - region.begin, PROT_READ | PROT_EXEC) !=
+        0) {
+      error = "cannot make the " + DescribeRegion(region) + " read-only: " + std::strerror(errno);
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace vellmora::sim

@@ -37,6 +37,10 @@ class FixedMappings {
 
   const std::vector<MemoryRegion>& regions() const { return regions_; }
 
+  // Makes the mapped regions inside `code` read-only and executable, as a program's loader
+  // maps its code. False, with the reason in `error`, when the system refuses.
+  bool ProtectCode(const MemoryRegion& code, std::string& error) const;
+
  private:
   FixedMappings() = default;
 

@@ -124,9 +124,14 @@ constexpr GameRecord kAddressTable[] = {
     {"MusicVolume", 0x21152C14, 4},
 };
 
+// The game's code section: read-only while the game runs, as its loader maps it.
+constexpr std::uint64_t kCodeBegin = 0x401000;
+constexpr std::uint64_t kCodeEnd = 0x570000;
+
 // The modifier reads and writes with process_vm_readv/writev, which need readable and writable
-// pages: /proc/PID/mem alone would also pass on read-only ones.
-TEST(SimMemory, EveryGameAddressIsInReadWriteMemory) {
+// pages (/proc/PID/mem alone would also pass on read-only ones); the game's code is read-only,
+// as in the game, and the modifier's writes into it take /proc/PID/mem.
+TEST(SimMemory, EveryGameAddressIsInMemoryMappedAsTheGameMapsIt) {
   SimProcess sim;
   ASSERT_TRUE(sim.Start(Headless())) << sim.error();
 
@@ -134,7 +139,9 @@ TEST(SimMemory, EveryGameAddressIsInReadWriteMemory) {
     SCOPED_TRACE(record.name);
     const std::optional<MemoryMapping> mapping = FindMapping(sim.pid(), record.address);
     ASSERT_TRUE(mapping.has_value());
-    EXPECT_TRUE(mapping->readable && mapping->writable);
+    const bool inCode = record.address >= kCodeBegin && record.address < kCodeEnd;
+    EXPECT_TRUE(mapping->readable);
+    EXPECT_EQ(mapping->writable, !inCode);
     EXPECT_TRUE(ReadProcMem(sim.pid(), record.address, record.size).has_value());
   }
 }

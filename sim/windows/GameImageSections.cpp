@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// One small input section for each of the game's data sections in game-image.ld, so that each
-// output section gets the kind it needs: "d" initialised (its bytes are in the file and Wine
-// maps them from it), "b" zero-filled (no bytes in the file: anonymous memory). All writable.
+// One small input section for each of the game's sections in game-image.ld, so that each
+// output section gets the kind it needs: "x" the game's code (its bytes in the file, mapped
+// read-only and executable), "d" initialised data (its bytes are in the file and Wine maps
+// them from it), "b" zero-filled (no bytes in the file: anonymous memory). The data writable.
 asm(R"(
-        .section .gm_b0,"bw"
-        .zero 1
+        .section .gm_x0,"xr"
+        .byte 0
         .section .gm_d1,"dw"
         .byte 0
         .section .gm_b2,"bw"

@@ -3,6 +3,7 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,54 @@ std::string HexText(GameAddress address) {
   return text;
 }
 
+// Windows' own Chinese interface fonts first; under Wine none of them is there, and any font of
+// the GB2312 character set is taken, which Wine finds among the system's fonts (fontconfig:
+// WenQuanYi Micro Hei, Noto Sans CJK...). The default GUI font has no Chinese glyphs there.
+constexpr const wchar_t* kChineseFaces[] = {L"Microsoft YaHei", L"SimSun", L"WenQuanYi Micro Hei",
+                                            L"Noto Sans CJK SC"};
+constexpr int kFontHeight = 15;
+
+int CALLBACK FaceFound(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
+  *reinterpret_cast<bool*>(found) = true;
+  return 0;
+}
+
+bool FaceInstalled(const wchar_t* face) {
+  LOGFONTW wanted{};
+  wanted.lfCharSet = GB2312_CHARSET;
+  wcsncpy(wanted.lfFaceName, face, LF_FACESIZE - 1);
+  bool found = false;
+  HDC screen = GetDC(nullptr);
+  EnumFontFamiliesExW(screen, &wanted, &FaceFound, reinterpret_cast<LPARAM>(&found), 0);
+  ReleaseDC(nullptr, screen);
+  return found;
+}
+
+HFONT CreateChineseFont() {
+  LOGFONTW wanted{};
+  wanted.lfHeight = -kFontHeight;
+  wanted.lfWeight = FW_NORMAL;
+  wanted.lfCharSet = GB2312_CHARSET;
+  wanted.lfOutPrecision = OUT_TT_PRECIS;
+  wanted.lfQuality = ANTIALIASED_QUALITY;
+  for (const wchar_t* face : kChineseFaces) {
+    if (FaceInstalled(face)) {
+      wcsncpy(wanted.lfFaceName, face, LF_FACESIZE - 1);
+      break;
+    }
+  }
+  return CreateFontIndirectW(&wanted);
+}
+
+std::string Utf8(const std::wstring& wide) {
+  const int size = static_cast<int>(wide.size());
+  const int length =
+      WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, utf8.data(), length, nullptr, nullptr);
+  return utf8;
+}
+
 bool ModifierHeld() {
   return (GetKeyState(VK_CONTROL) & 0x8000) != 0 || (GetKeyState(VK_SHIFT) & 0x8000) != 0 ||
          (GetKeyState(VK_MENU) & 0x8000) != 0;
@@ -50,6 +99,9 @@ GameWindow::~GameWindow() {
   if (window_ != nullptr) {
     DestroyWindow(window_);
   }
+  if (font_ != nullptr) {
+    DeleteObject(font_);
+  }
 }
 
 bool GameWindow::Create(HINSTANCE instance) {
@@ -63,6 +115,7 @@ bool GameWindow::Create(HINSTANCE instance) {
   if (RegisterClassExW(&windowClass) == 0) {
     return false;
   }
+  font_ = CreateChineseFont();
   window_ = CreateWindowExW(0, kGameWindowClass, kGameWindowClass, WS_OVERLAPPEDWINDOW, 40, 40, 560,
                             520, nullptr, nullptr, instance, this);
   return window_ != nullptr;
@@ -132,6 +185,29 @@ bool GameWindow::KeyDown(WPARAM virtualKey) {
   }
 }
 
+void GameWindow::ReportFont(HDC dc, const std::vector<std::wstring>& lines) {
+  wchar_t face[LF_FACESIZE] = {};
+  GetTextFaceW(dc, LF_FACESIZE, face);
+  int characters = 0;
+  int missing = 0;
+  for (const std::wstring& line : lines) {
+    std::vector<WORD> glyphs(line.size());
+    if (line.empty() || GetGlyphIndicesW(dc, line.c_str(), static_cast<int>(line.size()),
+                                         glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS) == GDI_ERROR) {
+      continue;
+    }
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      if (line[i] != L' ') {
+        ++characters;
+        missing += glyphs[i] == 0xFFFF ? 1 : 0;
+      }
+    }
+  }
+  std::printf("vellmora-sim font: %s, %d of %d characters without a glyph\n", Utf8(face).c_str(),
+              missing, characters);
+  std::fflush(stdout);
+}
+
 void GameWindow::Paint() {
   PAINTSTRUCT paint;
   HDC dc = BeginPaint(window_, &paint);
@@ -150,11 +226,19 @@ void GameWindow::Paint() {
     lines.push_back(std::move(help));
   }
   SetBkMode(dc, TRANSPARENT);
+  const HGDIOBJ previousFont = font_ != nullptr ? SelectObject(dc, font_) : nullptr;
+  std::vector<std::wstring> texts;
   int y = 8;
   for (const std::string& line : lines) {
-    const std::wstring text = Utf16(line);
-    TextOutW(dc, 8, y, text.c_str(), static_cast<int>(text.size()));
+    texts.push_back(Utf16(line));
+    TextOutW(dc, 8, y, texts.back().c_str(), static_cast<int>(texts.back().size()));
     y += kLineHeight;
+  }
+  if (first_paint_) {
+    ReportFont(dc, texts);
+  }
+  if (previousFont != nullptr) {
+    SelectObject(dc, previousFont);
   }
   EndPaint(window_, &paint);
   if (first_paint_) {

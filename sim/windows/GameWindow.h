@@ -4,6 +4,8 @@
 #include <windows.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "GameText.h"
 #include "WorldClock.h"
@@ -32,12 +34,16 @@ class GameWindow {
   LRESULT Handle(UINT message, WPARAM w, LPARAM l);
   void Paint();
   bool KeyDown(WPARAM virtualKey);
+  // Says on standard output which font draws the window and how many of the characters of
+  // `lines` it has no glyph for (drawn as empty boxes).
+  static void ReportFont(HDC dc, const std::vector<std::wstring>& lines);
 
   GameWorld& world_;
   const GameTextDecoder& decoder_;
   WorldClock clock_;
   std::function<void()> first_paint_;
   HWND window_ = nullptr;
+  HFONT font_ = nullptr;
   int ticks_ = 0;
 };
 

@@ -26,7 +26,8 @@ constexpr bool SectionsFollowEachOther() {
       return false;
     }
   }
-  return kImageSections.front().begin == kImageBase + kPageSize;
+  return kImageSections.front().begin == kImageBase + kPageSize && kImageSections.front().code &&
+         kImageSections.front().end == kGameCode.end;
 }
 
 constexpr bool EveryRegionIsInTheImageOrBeyondIt() {
@@ -87,7 +88,7 @@ std::string Occupant(void* address) {
 }  // namespace
 
 std::unique_ptr<WineImageMemory> WineImageMemory::Reserve(std::string& error) {
-  if (!CheckImage(error)) {
+  if (!CheckImage(error) || !SetCodeProtection(PAGE_READWRITE, error)) {
     return nullptr;
   }
   std::unique_ptr<WineImageMemory> memory(new WineImageMemory());
@@ -126,8 +127,10 @@ bool WineImageMemory::CheckImage(std::string& error) {
     // Each of the game's sections where and of the kind the table says.
     const ImageSection* expected = next < kImageSections.size() ? &kImageSections[next] : nullptr;
     const GameAddress begin = kImageBase + header.VirtualAddress;
+    const bool code = (header.Characteristics & IMAGE_SCN_MEM_EXECUTE) != 0 &&
+                      (header.Characteristics & IMAGE_SCN_MEM_WRITE) == 0;
     if (expected == nullptr || begin != expected->begin ||
-        (header.SizeOfRawData != 0) != expected->file_backed) {
+        (header.SizeOfRawData != 0) != expected->file_backed || code != expected->code) {
       error = "the program's image does not lay out the game's section at " + Hex(begin) +
               " as the stand-in expects";
       return false;
@@ -139,6 +142,21 @@ bool WineImageMemory::CheckImage(std::string& error) {
     return false;
   }
   return true;
+}
+
+bool WineImageMemory::SetCodeProtection(DWORD protection, std::string& error) {
+  DWORD before = 0;
+  if (!VirtualProtect(GameMemory::At(kGameCode.begin), kGameCode.end - kGameCode.begin, protection,
+                      &before)) {
+    error = "cannot change the protection of the game's code at " + Hex(kGameCode.begin) + ".." +
+            Hex(kGameCode.end) + ": " + LastError();
+    return false;
+  }
+  return true;
+}
+
+bool WineImageMemory::ProtectCode(std::string& error) const {
+  return SetCodeProtection(PAGE_EXECUTE_READ, error);
 }
 
 bool WineImageMemory::ReserveBeyondImage(const MemoryRegion& region, std::string& error) {

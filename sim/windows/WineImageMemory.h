@@ -6,30 +6,40 @@
 #include <string>
 #include <vector>
 
+#include <windows.h>
+
 #include "GameLayout.h"
 
 namespace vellmora::sim {
 
-// One of the game's data sections in the program's image (game-image.ld places them). An
+// One of the game's sections in the program's image (game-image.ld places them). An
 // initialised section has its bytes in the file and Wine maps it from the file (its file
-// alignment is a page); a zero-filled one is anonymous memory. Each becomes its own line of
-// /proc/PID/maps, as the real game's sections do.
+// alignment is a page); a zero-filled one is anonymous memory. The code section is mapped
+// from the file, read-only and executable; the data sections are writable. Each becomes its
+// own line of /proc/PID/maps, as the real game's sections do.
 struct ImageSection {
   GameAddress begin;
   GameAddress end;
   bool file_backed;
+  bool code = false;
 };
 
 inline constexpr GameAddress kImageBase = 0x400000;
 
-// As game-image.ld lays them out: the role constants, the item table, the monster array and
-// the title each cross from a file-backed section into an anonymous one.
+// As game-image.ld lays them out: the game's code first, then its data, where the role
+// constants, the item table, the monster array and the title each cross from a file-backed
+// section into an anonymous one.
 inline constexpr std::array kImageSections{
-    ImageSection{0x00401000, 0x00570000, false}, ImageSection{0x00570000, 0x00580000, true},
-    ImageSection{0x00580000, 0x00600000, false}, ImageSection{0x00600000, 0x00610000, true},
-    ImageSection{0x00610000, 0x00970000, false}, ImageSection{0x00970000, 0x009E0000, true},
-    ImageSection{0x009E0000, 0x00CB0000, false}, ImageSection{0x00CB0000, 0x00CE0000, true},
-    ImageSection{0x00CE0000, 0x02280000, false}, ImageSection{0x02280000, 0x02290000, true},
+    ImageSection{kGameCode.begin, kGameCode.end, true, true},
+    ImageSection{0x00570000, 0x00580000, true},
+    ImageSection{0x00580000, 0x00600000, false},
+    ImageSection{0x00600000, 0x00610000, true},
+    ImageSection{0x00610000, 0x00970000, false},
+    ImageSection{0x00970000, 0x009E0000, true},
+    ImageSection{0x009E0000, 0x00CB0000, false},
+    ImageSection{0x00CB0000, 0x00CE0000, true},
+    ImageSection{0x00CE0000, 0x02280000, false},
+    ImageSection{0x02280000, 0x02290000, true},
     ImageSection{0x02290000, 0x022A0000, false},
 };
 inline constexpr GameAddress kImageGameEnd = kImageSections.back().end;
@@ -55,9 +65,15 @@ class WineImageMemory {
   std::vector<MemoryRegion> Regions() const;
   const MemoryRegion& heap() const { return heap_; }
 
+  // The game's code section is writable from Reserve() on, for the save to be laid out; this
+  // gives it back the protection Wine gave it, read-only and executable. False, with the
+  // reason in `error`, when Windows refuses.
+  bool ProtectCode(std::string& error) const;
+
  private:
   WineImageMemory() = default;
   static bool CheckImage(std::string& error);
+  static bool SetCodeProtection(DWORD protection, std::string& error);
   bool ReserveBeyondImage(const MemoryRegion& region, std::string& error);
   bool ReserveHeap(std::string& error);
 

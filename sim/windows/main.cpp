@@ -10,94 +10,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <optional>
 #include <random>
-#include <set>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "CodePageDecoder.h"
 #include "GameMemory.h"
 #include "GameWindow.h"
 #include "GameWorld.h"
+#include "SimCommandLine.h"
 #include "WineImageMemory.h"
 #include "WorldClock.h"
 
 namespace {
 
-using vellmora::sim::WorldSettings;
-
-constexpr int kExitBadOptions = 1;
 constexpr int kExitMemoryTaken = 2;
 constexpr int kExitNoWindow = 3;
-
-struct SimOptions {
-  WorldSettings world;
-  bool headless = false;
-};
-
-void PrintHelp(const std::vector<vellmora::sim::SimSwitch>& switches) {
-  std::printf(
-      "Usage: vellmora-sim.exe [options]\n"
-      "Stand-in for Vellmora QRX7A v1.2 as a Windows program: the game's memory at its fixed\n"
-      "addresses, shaped as Wine maps the game's image, a living clock and battle mode, and the\n"
-      "game's window.\n\n"
-      "  --version-text <text>  Version text the game shows instead of QRX7A v1.2.\n"
-      "  --battle               Start in battle mode.\n"
-      "  --headless             No window: only the game's memory and clock.\n"
-      "  --seed <n>             Seed of the game's randomness.\n");
-  for (const vellmora::sim::SimSwitch& option : switches) {
-    std::printf("  --%-21s %s\n", option.name.c_str(), option.description.c_str());
-  }
-}
-
-// Returns no options when the program should exit with `exit_code` (after --help or an error).
-std::optional<SimOptions> ParseOptions(int argc, char** argv,
-                                       const std::vector<vellmora::sim::SimSwitch>& switches,
-                                       int& exit_code) {
-  SimOptions options;
-  options.world.seed = std::random_device{}();
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view argument = argv[i];
-    const bool hasValue = i + 1 < argc;
-    if (argument == "--help" || argument == "-h") {
-      PrintHelp(switches);
-      exit_code = 0;
-      return std::nullopt;
-    }
-    if (argument == "--battle") {
-      options.world.start_in_battle = true;
-    } else if (argument == "--headless") {
-      options.headless = true;
-    } else if (argument == "--version-text" && hasValue) {
-      options.world.version_text = argv[++i];
-    } else if (argument == "--seed" && hasValue) {
-      char* end = nullptr;
-      const char* text = argv[++i];
-      options.world.seed = std::strtoull(text, &end, 10);
-      if (*text == '\0' || *end != '\0') {
-        std::fprintf(stderr, "vellmora-sim: --seed needs a whole number, not %s\n", text);
-        exit_code = kExitBadOptions;
-        return std::nullopt;
-      }
-    } else {
-      bool known = false;
-      for (const vellmora::sim::SimSwitch& option : switches) {
-        if (argument == "--" + option.name) {
-          options.world.switches.insert(option.name);
-          known = true;
-        }
-      }
-      if (!known) {
-        std::fprintf(stderr, "vellmora-sim: unknown option %s (see --help)\n", argv[i]);
-        exit_code = kExitBadOptions;
-        return std::nullopt;
-      }
-    }
-  }
-  return options;
-}
 
 // The process id is Wine's Windows one, not the Linux one: the line says only that the game
 // is up, and whoever started the program knows its process.
@@ -131,19 +59,35 @@ int main(int argc, char** argv) {
 
   std::vector<std::unique_ptr<vellmora::sim::GameSystem>> systems =
       vellmora::sim::CreateGameSystems();
-  const std::vector<vellmora::sim::SimSwitch> switches = vellmora::sim::SwitchesOf(systems);
-  int exit_code = 0;
-  const std::optional<SimOptions> options = ParseOptions(argc, argv, switches, exit_code);
-  if (!options) {
-    return exit_code;
+  const vellmora::sim::ProgramOptions program{
+      "vellmora-sim.exe",
+      VELLMORA_VERSION,
+      "Stand-in for Vellmora QRX7A v1.2 as a Windows program: the game's memory at its fixed "
+      "addresses, shaped as Wine maps the game's image, a living clock and battle mode, and the "
+      "game's window.",
+      {},
+      vellmora::sim::SwitchesOf(systems)};
+  const vellmora::sim::CommandLineResult commandLine = vellmora::sim::ParseCommandLine(
+      program, std::vector<std::string>(argv + 1, argv + argc), std::random_device{}());
+  std::fputs(commandLine.output.c_str(), stdout);
+  std::fputs(commandLine.error.c_str(), stderr);
+  if (!commandLine.options) {
+    return commandLine.exit_code;
   }
+  const vellmora::sim::SimOptions& options = *commandLine.options;
 
   const std::vector<vellmora::sim::MemoryRegion> regions = image->Regions();
   vellmora::sim::GameMemory memory(regions, image->heap());
   const vellmora::sim::CodePageDecoder decoder;
-  vellmora::sim::GameWorld world(memory, options->world, decoder, std::move(systems));
+  vellmora::sim::GameWorld world(memory, options.world, decoder, std::move(systems));
+  // The save is laid out: from now on the game's code is read-only, as its loader maps it.
+  if (!image->ProtectCode(error)) {
+    std::fprintf(stderr, "vellmora-sim: %s\n", error.c_str());
+    return kExitMemoryTaken;
+  }
+  memory.SealCode();
 
-  if (options->headless) {
+  if (options.headless) {
     // A thread timer drives the clock: no window, the same message loop.
     vellmora::sim::WorldClock clock(world);
     SetTimer(nullptr, 0, vellmora::sim::WorldClock::kTickMilliseconds, nullptr);

@@ -36,7 +36,7 @@ constexpr uint32_t kUnmappedAddress = 0x30200000;
 
 // The end of this process's mapping that holds `address`, read from /proc/self/maps by the
 // test itself; nothing when no mapping holds it.
-[[maybe_unused]] std::optional<uint64_t> EndOfOwnMappingHolding(uint64_t address) {
+std::optional<uint64_t> EndOfOwnMappingHolding(uint64_t address) {
   std::ifstream maps("/proc/self/maps");
   std::string line;
   while (std::getline(maps, line)) {
@@ -54,11 +54,41 @@ constexpr uint32_t kUnmappedAddress = 0x30200000;
   return std::nullopt;
 }
 
+// The end of the readable memory of this process that runs on from `address`, read from
+// /proc/self/maps by the test itself: the mapping that holds it, and each readable mapping that
+// starts where the one before ends. Nothing when no mapping holds it.
+[[maybe_unused]] std::optional<uint64_t> EndOfOwnRunHolding(uint64_t address) {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  std::optional<uint64_t> runEnd;
+  while (std::getline(maps, line)) {
+    const size_t dash = line.find('-');
+    const size_t space = line.find(' ');
+    if (dash == std::string::npos || space == std::string::npos || space < dash) {
+      continue;
+    }
+    const uint64_t start = std::stoull(line.substr(0, dash), nullptr, 16);
+    const uint64_t end = std::stoull(line.substr(dash + 1, space - dash - 1), nullptr, 16);
+    const bool readable = line.size() > space + 1 && line[space + 1] == 'r';
+    if (!runEnd) {
+      if (start <= address && address < end) {
+        runEnd = end;
+      }
+    } else if (start == *runEnd && readable) {
+      runEnd = end;
+    } else {
+      break;
+    }
+  }
+  return runEnd;
+}
+
 // An ordinary process has nothing at the top of the 32-bit space. Under AddressSanitizer the
-// reservation of its shadow gap covers it, and the region is that reservation.
+// reservation of its shadow gap covers it, and the shadow memory that follows the gap runs on
+// from there.
 std::optional<uint64_t> ExpectedEndAtTopOf32BitSpace() {
 #if defined(__SANITIZE_ADDRESS__)
-  return EndOfOwnMappingHolding(0xFFFFFFFF);
+  return EndOfOwnRunHolding(0xFFFFFFFF);
 #else
   return std::nullopt;
 #endif

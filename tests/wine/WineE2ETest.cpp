@@ -23,6 +23,7 @@
 #include <QThreadPool>
 #include <QTreeWidget>
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -30,6 +31,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -52,6 +55,7 @@ namespace vellmora {
 namespace {
 
 // The game's layout, written down again from the game's records.
+constexpr uint32_t kMainMenuIconFlag = 0x458993;
 constexpr uint32_t kVersionText = 0x604268;
 constexpr uint32_t kParty = 0xC0F160;
 constexpr uint32_t kJingMax = 0x4;
@@ -79,6 +83,10 @@ constexpr uint32_t kLeaderIndex = 0xC1C2FC;
 constexpr uint32_t kMonsters = 0xCB0504;
 constexpr uint32_t kMonsterCount = 51;
 constexpr uint32_t kMusicVolumePtr = 0x21152C14;
+constexpr uint32_t kTitle = 0x228FFD0;
+constexpr uint32_t kTitleCount = 66;
+// Where the game image's file-backed section of the titles ends and an anonymous one begins.
+constexpr uint32_t kSectionBoundary = 0x2290000;
 constexpr uint8_t kBigChest = 26;
 
 const QString kAttached = QStringLiteral("VellmoraV1.2版运行中");
@@ -92,6 +100,7 @@ using test::WaitUntil;
 struct MapsLine {
   uint64_t begin = 0;
   uint64_t end = 0;
+  std::string permissions;  // "rw-p", "r-xp"...
   uint64_t inode = 0;
   std::string path;
 };
@@ -102,9 +111,9 @@ std::vector<MapsLine> ReadMaps(pid_t pid) {
   std::string text;
   while (std::getline(maps, text)) {
     std::istringstream fields(text);
-    std::string range, permissions, offset, device;
+    std::string range, offset, device;
     MapsLine line;
-    fields >> range >> permissions >> offset >> device >> line.inode;
+    fields >> range >> line.permissions >> offset >> device >> line.inode;
     std::getline(fields >> std::ws, line.path);
     const std::size_t dash = range.find('-');
     line.begin = std::stoull(range.substr(0, dash), nullptr, 16);
@@ -142,7 +151,10 @@ class WineE2ETest : public ::testing::Test {
   }
   // The game under Wine; with the modifier running, waits until it has attached.
   void StartGame(std::vector<std::string> options = {}) {
-    ASSERT_TRUE(game_.Start(test::WineRuntime::Here().Launch(std::move(options)))) << game_.error();
+    StartLaunched(test::WineRuntime::Here().Launch(std::move(options)));
+  }
+  void StartLaunched(const test::SimLaunch& launch) {
+    ASSERT_TRUE(game_.Start(launch)) << game_.error();
     pid_ = game_.pid();
     if (window_) {
       ASSERT_TRUE(WaitUntil([&] { return Status() == kAttached; }, kAttachMs))
@@ -160,9 +172,33 @@ class WineE2ETest : public ::testing::Test {
     EXPECT_TRUE(control) << name;
     return control;
   }
-  uint32_t U32(uint32_t address) const { return test::ReadU32(pid_, address).value_or(0xDEADBEEF); }
-  int32_t I32(uint32_t address) const { return static_cast<int32_t>(U32(address)); }
-  uint8_t U8(uint32_t address) const { return test::ReadU8(pid_, address).value_or(0xEE); }
+  // The game's value at `address`. A read that fails fails the test (whatever the value
+  // stands in for it), so no check can pass on memory that was not there or a game that died.
+  template <typename T>
+  T Read(uint32_t address) const {
+    const std::optional<T> value = test::ReadValue<T>(pid_, address);
+    if (!value) {
+      ADD_FAILURE() << "cannot read the game's memory at 0x" << std::hex << address
+                    << (::kill(pid_, 0) == 0 ? "" : " (the game has ended)");
+      return T{};
+    }
+    return *value;
+  }
+  uint32_t U32(uint32_t address) const { return Read<uint32_t>(address); }
+  int32_t I32(uint32_t address) const { return Read<int32_t>(address); }
+  uint16_t U16(uint32_t address) const { return Read<uint16_t>(address); }
+  uint8_t U8(uint32_t address) const { return Read<uint8_t>(address); }
+  // Types `text` over a box's text and presses Return, as a player enters a value.
+  static void TypeInto(QLineEdit* box, const QString& text) {
+    box->setFocus();
+    box->selectAll();
+    QInputMethodEvent typed;
+    typed.setCommitString(text);
+    QApplication::sendEvent(box, &typed);
+    QTest::keyClick(box, Qt::Key_Return);
+  }
+  // The game still runs after what the modifier did to it.
+  void ExpectGameAlive() { EXPECT_TRUE(game_.running()) << "the game ended: " << game_.output(); }
 
   std::unique_ptr<AppContext> context_;
   std::unique_ptr<MainWindow> window_;
@@ -202,10 +238,24 @@ TEST_F(WineE2ETest, StandInHasTheGamesMemoryShapedAsWineMapsItsImage) {
   ASSERT_NE(music, maps.end());
   EXPECT_EQ(music->begin, 0x21150000u);
   // The objects reached by pointer lie in memory Windows gave the program, not in the image.
-  const uint32_t battle = U32(kBattle);
-  EXPECT_NE(battle, 0u);
-  EXPECT_TRUE(battle < 0x400000 || battle >= 0x22A0000) << std::hex << battle;
-  EXPECT_EQ(U32(U32(kMusicVolumePtr) + 0xc) != 0, true);
+  const std::pair<const char*, uint32_t> objects[] = {{"battle", U32(kBattle)},
+                                                      {"music", U32(U32(kMusicVolumePtr) + 0xc)}};
+  for (const auto& [name, object] : objects) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(object < 0x400000 || object >= 0x22A0000) << std::hex << object;
+    const auto mapping = holding(object);
+    ASSERT_NE(mapping, maps.end()) << "nothing is mapped at 0x" << std::hex << object;
+    EXPECT_FALSE(mapping->path.ends_with("vellmora-sim.exe")) << mapping->path;
+    EXPECT_EQ(mapping->permissions.substr(0, 2), "rw");
+  }
+
+  // The game's code is mapped from the program's file and read-only, as Wine maps a real
+  // program's code section: the main menu's icon flag lies in it.
+  const auto code = holding(kMainMenuIconFlag);
+  ASSERT_NE(code, maps.end());
+  EXPECT_EQ(code->permissions.substr(0, 3), "r-x") << code->permissions;
+  EXPECT_TRUE(code->path.ends_with("vellmora-sim.exe")) << code->path;
+  EXPECT_EQ(U8(kMainMenuIconFlag), 1);
 }
 
 struct OptionCase {
@@ -215,10 +265,15 @@ struct OptionCase {
   const char* message;
 };
 
+void PrintTo(const OptionCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class WineStandInOptions : public WineE2ETest, public testing::WithParamInterface<OptionCase> {};
 
-// Options the stand-in cannot take end it under Wine as on Linux: status 1 and the reason on
-// its standard error, which Wine passes on.
+// The Windows stand-in reads its command line as the Linux one does (the game core parses it
+// for both): --version answers, and options it cannot take end it with status 1 and the
+// reason on its standard error, which Wine passes on.
 TEST_P(WineStandInOptions, EndTheProgramWithTheReason) {
   test::SimLaunch launch = test::WineRuntime::Here().Launch(GetParam().options);
   ASSERT_FALSE(game_.Start(launch)) << "the stand-in started with bad options";
@@ -229,9 +284,26 @@ TEST_P(WineStandInOptions, EndTheProgramWithTheReason) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, WineStandInOptions,
     testing::Values(
+        OptionCase{"Version", {"--version"}, 0, "vellmora-sim.exe "},
         OptionCase{"SeedNotANumber", {"--seed", "x7"}, 1, "--seed needs a whole number"},
-        OptionCase{"UnknownOption", {"--fast"}, 1, "unknown option --fast"}),
+        OptionCase{"NegativeSeed", {"--seed", "-5"}, 1, "--seed needs a whole number, not -5"},
+        OptionCase{"MissingValue", {"--seed"}, 1, "Missing value after '--seed'."},
+        OptionCase{"UnknownOption", {"--fast"}, 1, "Unknown option 'fast'."},
+        OptionCase{"StrayArgument", {"stray"}, 1, "unexpected argument 'stray'"}),
     [](const testing::TestParamInfo<OptionCase>& info) { return info.param.name; });
+
+// The window draws its Chinese texts with a font that has their glyphs: Wine's default GUI font
+// has none and would draw every one as an empty box.
+TEST_F(WineE2ETest, WindowDrawsItsChineseTextsWithAFontThatHasTheirGlyphs) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  const std::regex report(
+      "vellmora-sim font: (.+), ([0-9]+) of ([0-9]+) characters without a glyph");
+  std::smatch found;
+  const std::string output = game_.output();
+  ASSERT_TRUE(std::regex_search(output, found, report)) << output;
+  EXPECT_EQ(found[2].str(), "0") << "font " << found[1].str();
+  EXPECT_GT(std::stoi(found[3].str()), 50);
+}
 
 // Attach with the modifier started first, the party's 精 locked by Alt+F1 with the Wine window
 // in front, and a detach when the game quits.
@@ -297,6 +369,7 @@ TEST_F(WineE2ETest, BattleLockSwitchedOnByItsHotkeyHoldsThePartyInBattle) {
   ASSERT_TRUE(WaitUntil(allAtMaximum, 3000));
   ASSERT_TRUE(WaitUntil([&] { return !allAtMaximum(); }, 20000)) << "the enemies never struck";
   EXPECT_TRUE(WaitUntil(allAtMaximum, 3000));
+  ExpectGameAlive();
 }
 
 // Shift+4 fills the inventory's move area with all it holds, 448 entries, and leaves the
@@ -322,6 +395,7 @@ TEST_F(WineE2ETest, ShiftFourFillsTheInventoryWithinItsEntriesAndLeavesTheCompen
   }
   EXPECT_EQ(I32(kCompendiumMove), 0);
   EXPECT_EQ(U32(kCompendium), compendiumBefore);
+  ExpectGameAlive();
 }
 
 // The item walk (Alt+Q) onto an outdoor chest presses Space into the Wine window, and the
@@ -332,7 +406,7 @@ TEST_F(WineE2ETest, ItemWalkPressesSpaceIntoTheWineWindowAndTheSavePointTriggers
   std::optional<uint32_t> chest;
   for (uint32_t i = 0; i <= 100 && !chest; ++i) {
     const uint32_t record = kOutdoor + i * kObjectStride;
-    if (U8(record + 0xa4) == kBigChest && test::ReadU16(pid_, record) == 0) {
+    if (U8(record + 0xa4) == kBigChest && U16(record) == 0) {
       chest = record;
     }
   }
@@ -357,7 +431,7 @@ TEST_F(WineE2ETest, ItemWalkPressesSpaceIntoTheWineWindowAndTheSavePointTriggers
     test::RunFor(100);
   }
   ASSERT_TRUE(leaderOnChest());
-  EXPECT_TRUE(WaitUntil([&] { return test::ReadU16(pid_, *chest) == 1; }, 3000))
+  EXPECT_TRUE(WaitUntil([&] { return U16(*chest) == 1; }, 3000))
       << "the Space presses did not reach the Wine window";
 
   const uint32_t kindBefore = U32(kIndoor + 0xa4);
@@ -367,6 +441,7 @@ TEST_F(WineE2ETest, ItemWalkPressesSpaceIntoTheWineWindowAndTheSavePointTriggers
   Find("超级按钮39")->click();  // 室内自动存档
   EXPECT_EQ(during & 0xff, 42u);
   EXPECT_EQ(U32(kIndoor + 0xa4), kindBefore);
+  ExpectGameAlive();
 }
 
 // Clearing the maze's monsters reaches all 51, those past the image section boundary too.
@@ -395,9 +470,31 @@ TEST_F(WineE2ETest, MonsterPassClearsAllMonstersAcrossTheImagesSectionBoundary) 
 
   window_->pages().setCurrentIndex(kMapPage);
   Find("超级按钮44")->click();  // 手动清怪
+  ExpectGameAlive();
   EXPECT_EQ(present(0, pastBoundary), 0);
   EXPECT_EQ(present(pastBoundary, kMonsterCount), 0)
       << "the pass stopped at the section boundary (monster " << pastBoundary << ")";
+}
+
+// The game's own kind: the 32-bit program with Wine's 32-bit loader, as players run it. Where
+// the machine runs no 32-bit code this test is skipped and says why; the other tests then run
+// the 64-bit build of the same program.
+TEST_F(WineE2ETest, ThirtyTwoBitStandInUnderWines32BitLoaderIsAttachedAndWritten) {
+  const test::WineRuntime& wine = test::WineRuntime::Here();
+  if (!wine.missing32.empty()) {
+    GTEST_SKIP() << "the 32-bit stand-in cannot run here: " << wine.missing32;
+  }
+  ASSERT_NO_FATAL_FAILURE(StartModifier());
+  ASSERT_NO_FATAL_FAILURE(StartLaunched(wine.Launch32({})));
+  for (const MapsLine& line : ReadMaps(pid_)) {
+    EXPECT_LE(line.end, uint64_t{1} << 32) << "a 64-bit process: " << line.path;
+  }
+  EXPECT_EQ(test::ReadCString(pid_, kVersionText, 32), std::optional<std::string>("QRX7A v1.2"));
+  ASSERT_EQ(U8(kMainMenuIconFlag), 1);
+  window_->pages().setCurrentIndex(kMiscPage);
+  Find<QCheckBox>("选择框130")->click();  // 主菜单图标, in the read-only code
+  EXPECT_EQ(U8(kMainMenuIconFlag), 0);
+  ExpectGameAlive();
 }
 
 // A miscellaneous switch (the music volume behind the pointer at 0x21152C14), and the registry
@@ -461,6 +558,96 @@ TEST_F(WineE2ETest, MusicVolumeSwitchAndRegistryButtonsWriteIntoTheGamesPrefix) 
   wine.EndServer();
 }
 
+// The main menu's icon switch writes into the game's code, which Wine maps read-only from the
+// program's file as it maps a real game's: the write still lands, the byte beside it stays,
+// and the game goes on.
+TEST_F(WineE2ETest, MainMenuIconSwitchWritesIntoTheReadOnlyCode) {
+  ASSERT_NO_FATAL_FAILURE(StartModifier());
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  const auto codeMapping = [&] {
+    for (const MapsLine& line : ReadMaps(pid_)) {
+      if (line.begin <= kMainMenuIconFlag && kMainMenuIconFlag < line.end) {
+        return line;
+      }
+    }
+    return MapsLine{};
+  };
+  ASSERT_EQ(codeMapping().permissions.substr(0, 3), "r-x") << "the game's code is writable";
+  const auto before = test::ReadProcMem(pid_, kMainMenuIconFlag - 3, 8);
+  ASSERT_TRUE(before);
+  ASSERT_EQ(U8(kMainMenuIconFlag), 1);
+
+  window_->pages().setCurrentIndex(kMiscPage);  // the player opens the page
+  auto* icon = Find<QCheckBox>("选择框130");    // 主菜单图标
+  icon->click();
+  EXPECT_EQ(U8(kMainMenuIconFlag), 0);
+  EXPECT_TRUE(icon->isChecked());
+  icon->click();
+  EXPECT_EQ(U8(kMainMenuIconFlag), 1);
+  EXPECT_FALSE(icon->isChecked());
+  EXPECT_EQ(test::ReadProcMem(pid_, kMainMenuIconFlag - 3, 8), before);
+  EXPECT_EQ(codeMapping().permissions.substr(0, 3), "r-x");
+  ExpectGameAlive();
+}
+
+// The title counters run from 0x228FFD0 across the boundary of a file-backed section and an
+// anonymous one at 0x2290000. The page's refresh reads them all in one transfer and shows each
+// counter; counters on either side are written where they lie, and one transfer of the
+// modifier's reads and writes across the boundary.
+TEST_F(WineE2ETest, TitleCountersAcrossTheSectionBoundaryAreShownAndWritten) {
+  ASSERT_NO_FATAL_FAILURE(StartModifier());
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  const std::vector<MapsLine> maps = ReadMaps(pid_);
+  const auto holding = [&](uint64_t address) {
+    return std::find_if(maps.begin(), maps.end(), [&](const MapsLine& line) {
+      return line.begin <= address && address < line.end;
+    });
+  };
+  const auto below = holding(kSectionBoundary - 1);
+  const auto above = holding(kSectionBoundary);
+  ASSERT_NE(below, maps.end());
+  ASSERT_NE(above, maps.end());
+  ASSERT_EQ(below->end, kSectionBoundary);
+  EXPECT_NE(below->inode, 0u) << "the titles start in a file-backed section";
+  EXPECT_EQ(above->inode, 0u) << "and go on in anonymous memory";
+  ASSERT_GT(uint64_t{kTitle} + 4 * kTitleCount, kSectionBoundary);
+
+  for (uint32_t k = 0; k < kTitleCount; ++k) {
+    ASSERT_TRUE(test::WriteU32(pid_, kTitle + 4 * k, 7000 + k));
+  }
+  window_->pages().setCurrentIndex(kTitlesPage);  // the first visit starts the refresh
+  const auto shown = [&](int box) {
+    return Find<NumberEdit>(QStringLiteral("称号编辑框%1").arg(box).toUtf8().constData())->text();
+  };
+  ASSERT_TRUE(WaitUntil([&] { return shown(kTitleCount) == QStringLiteral("7065"); }, 3000))
+      << shown(kTitleCount).toStdString();
+  for (uint32_t k = 0; k < kTitleCount; ++k) {
+    EXPECT_EQ(shown(static_cast<int>(k) + 1), QString::number(7000 + k)) << "counter " << k + 1;
+  }
+
+  // Counter 12 ends at the boundary, counter 13 begins there.
+  const uint32_t countersBelow = (kSectionBoundary - kTitle) / 4;
+  ASSERT_EQ(countersBelow, 12u);
+  TypeInto(Find<NumberEdit>("称号编辑框12"), QStringLiteral("4321"));
+  TypeInto(Find<NumberEdit>("称号编辑框13"), QStringLiteral("8765"));
+  EXPECT_EQ(U32(kSectionBoundary - 4), 4321u);
+  EXPECT_EQ(U32(kSectionBoundary), 8765u);
+  EXPECT_EQ(U32(kSectionBoundary - 8), 7000 + countersBelow - 2);
+  EXPECT_EQ(U32(kSectionBoundary + 4), 7000 + countersBelow + 1);
+
+  // One write and one read of the modifier's own across the boundary.
+  const std::array<std::byte, 8> across{std::byte{1}, std::byte{2}, std::byte{3}, std::byte{4},
+                                        std::byte{5}, std::byte{6}, std::byte{7}, std::byte{8}};
+  ASSERT_TRUE(context_->memory.WriteBytes(pid_, kSectionBoundary - 4, across));
+  EXPECT_EQ(test::ReadProcMem(pid_, kSectionBoundary - 4, 8),
+            std::vector<std::byte>(across.begin(), across.end()));
+  std::array<std::byte, 16> readBack{};
+  ASSERT_TRUE(context_->memory.ReadBytes(pid_, kSectionBoundary - 8, readBack));
+  EXPECT_EQ(std::vector<std::byte>(readBack.begin(), readBack.end()),
+            test::ReadProcMem(pid_, kSectionBoundary - 8, 16));
+  ExpectGameAlive();
+}
+
 // The item editor's price changes the stand-in's item table under Wine, nothing else of the
 // record; the record straddles no boundary but its table does (0x9E0000).
 TEST_F(WineE2ETest, ItemPriceTypedInTheEditorChangesTheWineStandInsItemTable) {
@@ -478,17 +665,13 @@ TEST_F(WineE2ETest, ItemPriceTypedInTheEditorChangesTheWineStandInsItemTable) {
   list->setCurrentItem(list->topLevelItem(kRow));
   auto* price = Find<NumberEdit>("编辑框90");
   EXPECT_EQ(price->text().toLongLong(), I32(record + kItemPrice));
-  price->setFocus();
-  price->selectAll();
-  QInputMethodEvent typed;
-  typed.setCommitString(QStringLiteral("98765"));
-  QApplication::sendEvent(price, &typed);
-  QTest::keyClick(price, Qt::Key_Return);
+  TypeInto(price, QStringLiteral("98765"));
   EXPECT_EQ(U32(record + kItemPrice), 98765u);
   std::vector<std::byte> expected = *before;
   const uint32_t written = 98765;
   std::memcpy(expected.data() + kItemPrice, &written, 4);
   EXPECT_EQ(test::ReadProcMem(pid_, record, kItemStride), expected);
+  ExpectGameAlive();
 }
 
 // The Wine game started and killed again and again: each one attached and let go, and the

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <istream>
 
 extern char** environ;
 
@@ -25,24 +27,88 @@ std::vector<std::string> WineEnvironment(const std::string& prefix) {
           "WINEDLLOVERRIDES=mscoree,mshtml="};
 }
 
-std::string FindProgram(const std::vector<std::string>& candidates) {
+// `candidate` as an executable file: an absolute path as it is, a name looked up in the
+// directories of `search_path`; empty when there is none.
+std::string FindProgram(const std::string& candidate, const std::string& search_path) {
+  if (candidate.find('/') != std::string::npos) {
+    return ::access(candidate.c_str(), X_OK) == 0 ? candidate : std::string();
+  }
+  for (std::size_t start = 0; start <= search_path.size();) {
+    const std::size_t end = std::min(search_path.find(':', start), search_path.size());
+    const std::filesystem::path file =
+        std::filesystem::path(search_path.substr(start, end - start)) / candidate;
+    if (end > start && ::access(file.c_str(), X_OK) == 0) {
+      return file;
+    }
+    start = end + 1;
+  }
+  return {};
+}
+
+std::string SearchPath() {
   const char* path = std::getenv("PATH");
+  return path ? path : "/usr/bin:/bin";
+}
+
+std::string FindProgram(const std::vector<std::string>& candidates) {
   for (const std::string& candidate : candidates) {
-    if (candidate.find('/') != std::string::npos) {
-      if (::access(candidate.c_str(), X_OK) == 0) {
-        return candidate;
-      }
+    std::string found = FindProgram(candidate, SearchPath());
+    if (!found.empty()) {
+      return found;
+    }
+  }
+  return {};
+}
+
+// The ELF program a loader path leads to, and its word size (0: none).
+struct LoaderProgram {
+  std::string path;
+  int word_size = 0;
+};
+
+// The value of a shell assignment `name=value` at the start of a line, unquoted; empty if none.
+std::string ScriptAssignment(std::istream& script, const std::string& name) {
+  script.clear();
+  script.seekg(0);
+  std::string line;
+  while (std::getline(script, line)) {
+    const std::size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos || line.compare(start, name.size() + 1, name + "=") != 0) {
       continue;
     }
-    std::string directories = path ? path : "/usr/bin:/bin";
-    for (std::size_t start = 0; start <= directories.size();) {
-      const std::size_t end = std::min(directories.find(':', start), directories.size());
-      const std::filesystem::path file =
-          std::filesystem::path(directories.substr(start, end - start)) / candidate;
-      if (end > start && ::access(file.c_str(), X_OK) == 0) {
-        return file;
-      }
-      start = end + 1;
+    std::string value = line.substr(start + name.size() + 1);
+    value = value.substr(0, value.find_first_of(" \t;#"));
+    std::erase_if(value, [](char c) { return c == '"' || c == '\''; });
+    return value;
+  }
+  return {};
+}
+
+LoaderProgram ResolveLoader(const std::string& path, int depth = 0) {
+  std::error_code error;
+  const std::filesystem::path file = std::filesystem::canonical(path, error);
+  if (error || depth > 4 || ::access(file.c_str(), X_OK) != 0) {
+    return {};
+  }
+  std::ifstream in(file, std::ios::binary);
+  char head[5] = {};
+  in.read(head, sizeof head);
+  if (in.gcount() == sizeof head && std::memcmp(head,
+                                                "\x7f"
+                                                "ELF",
+                                                4) == 0) {
+    const int size = head[4] == 1 ? 32 : head[4] == 2 ? 64 : 0;
+    return {file, size};
+  }
+  if (in.gcount() >= 2 && head[0] == '#' && head[1] == '!') {
+    // Debian's /usr/bin/wine runs wine32's loader when it is installed, else wine64's.
+    const std::string wine32 = ScriptAssignment(in, "wine32");
+    if (!wine32.empty() && ::access(wine32.c_str(), X_OK) == 0) {
+      return ResolveLoader(wine32, depth + 1);
+    }
+    const std::string wine64 = ScriptAssignment(in, "wine64");
+    if (!wine64.empty()) {
+      return ResolveLoader(wine64, depth + 1);
     }
   }
   return {};
@@ -134,8 +200,13 @@ WineRuntime Look() {
     wine.missing = "needs an X display (run under xvfb-run)";
     return wine;
   }
-  const std::string loader32 = FindProgram({"/usr/lib/wine/wine", "wine"});
-  const std::string loader64 = FindProgram({"/usr/lib/wine/wine64", "wine64"});
+  // Debian's wine32 puts its loader at /usr/lib/wine/wine; `wine` on PATH is the 64-bit one
+  // when wine32 is missing, and is taken only when it leads to a 32-bit program.
+  const std::string loader32 = FindWine32Loader({"/usr/lib/wine/wine", "wine"}, SearchPath());
+  std::string loader64 = FindProgram({"/usr/lib/wine/wine64", "wine64"});
+  if (!loader64.empty() && LoaderWordSize(loader64) != 64) {
+    loader64.clear();
+  }
   wine.prefix_loader = loader64.empty() ? loader32 : loader64;
   if (wine.prefix_loader.empty()) {
     wine.missing =
@@ -145,25 +216,28 @@ WineRuntime Look() {
   // A prefix the fixture (wine.prefix) did not make, Wine makes itself at the first game.
   // The 32-bit loader answers --version when this kernel runs 32-bit code.
   std::string answer;
-  const bool runs32 = !loader32.empty() && std::filesystem::exists(VELLMORA_SIM_EXE32) &&
-                      Run({loader32, "--version"}, {}, answer, std::chrono::seconds(20)) == 0;
-  if (runs32) {
+  if (loader32.empty()) {
+    wine.missing32 = "wine32 is not installed (Debian: wine32:i386)";
+  } else if (!std::filesystem::exists(VELLMORA_SIM_EXE32)) {
+    wine.missing32 = "the 32-bit stand-in was not built (Debian: g++-mingw-w64-i686)";
+  } else if (Run({loader32, "--version"}, {}, answer, std::chrono::seconds(20)) != 0) {
+    while (!answer.empty() && (answer.back() == '\n' || answer.back() == ' ')) {
+      answer.pop_back();
+    }
+    wine.missing32 = "Wine's 32-bit loader cannot run here (" + answer + ")";
+    if (answer.find(std::strerror(ENOEXEC)) != std::string::npos) {
+      wine.missing32 += ": this kernel runs no 32-bit programs (IA-32 emulation is off)";
+    }
+  }
+  if (wine.missing32.empty()) {
+    wine.loader32 = loader32;
+    wine.program32 = VELLMORA_SIM_EXE32;
     wine.loader = loader32;
     wine.program = VELLMORA_SIM_EXE32;
     wine.program_is_32_bit = true;
     return wine;
   }
-  std::string why;
-  if (loader32.empty()) {
-    why = "wine32 is not installed";
-  } else if (!std::filesystem::exists(VELLMORA_SIM_EXE32)) {
-    why = "the 32-bit stand-in was not built (Debian: g++-mingw-w64-i686)";
-  } else {
-    why = "Wine's 32-bit loader cannot run here: " + answer;
-    while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) {
-      why.pop_back();
-    }
-  }
+  const std::string why = wine.missing32;
   if (loader64.empty() || !std::filesystem::exists(VELLMORA_SIM_EXE64)) {
     wine.missing = why + "; and no 64-bit stand-in or loader to run instead";
     return wine;
@@ -179,15 +253,44 @@ WineRuntime Look() {
 
 }  // namespace
 
+int LoaderWordSize(const std::string& path) {
+  return ResolveLoader(path).word_size;
+}
+
+std::string FindWine32Loader(const std::vector<std::string>& candidates,
+                             const std::string& search_path) {
+  for (const std::string& candidate : candidates) {
+    const std::string found = FindProgram(candidate, search_path);
+    if (found.empty()) {
+      continue;
+    }
+    const LoaderProgram program = ResolveLoader(found);
+    if (program.word_size == 32) {
+      return program.path;
+    }
+  }
+  return {};
+}
+
 const WineRuntime& WineRuntime::Here() {
   static const WineRuntime runtime = Look();
   return runtime;
 }
 
 SimLaunch WineRuntime::Launch(std::vector<std::string> options) const {
+  return LaunchWith(loader, program, std::move(options));
+}
+
+SimLaunch WineRuntime::Launch32(std::vector<std::string> options) const {
+  return LaunchWith(loader32, program32, std::move(options));
+}
+
+SimLaunch WineRuntime::LaunchWith(const std::string& wine_loader,
+                                  const std::string& windows_program,
+                                  std::vector<std::string> options) const {
   SimLaunch launch;
-  launch.executable = loader;
-  launch.arguments = {program};
+  launch.executable = wine_loader;
+  launch.arguments = {windows_program};
   launch.arguments.insert(launch.arguments.end(), options.begin(), options.end());
   launch.environment = WineEnvironment(prefix);
   launch.with_errors = true;

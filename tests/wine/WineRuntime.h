@@ -14,6 +14,16 @@
 
 namespace vellmora::test {
 
+// The word size of the ELF program a loader path leads to: 32 or 64, 0 when it leads to none.
+// Symbolic links are followed, and so is the shell script Debian installs as /usr/bin/wine
+// (it runs the loader its `wine32=` line names when that is there, else the 64-bit one).
+int LoaderWordSize(const std::string& path);
+// Wine's 32-bit loader among `candidates` (absolute paths, or names looked up in `search_path`,
+// a PATH-like list): the first that leads to a 32-bit program, as the program it leads to;
+// empty when none does (a `wine` that would start the 64-bit loader is not one).
+std::string FindWine32Loader(const std::vector<std::string>& candidates,
+                             const std::string& search_path);
+
 struct WineRuntime {
   // Why the Wine tests cannot run here; empty when they can.
   std::string missing;
@@ -26,12 +36,19 @@ struct WineRuntime {
   // The 64-bit loader, for the prefix's own tools (reg).
   std::string prefix_loader;
   std::string prefix;
+  // The 32-bit program with Wine's 32-bit loader, as players run the game; `missing32` says why
+  // it cannot run here (empty when it can).
+  std::string loader32;
+  std::string program32;
+  std::string missing32;
 
   // Looks once, then answers from what it found.
   static const WineRuntime& Here();
 
   // A launch of the Windows stand-in in the tests' prefix with these options.
   SimLaunch Launch(std::vector<std::string> options) const;
+  // The same with the 32-bit program and loader (only where `missing32` is empty).
+  SimLaunch Launch32(std::vector<std::string> options) const;
   // Runs one of the prefix's Windows tools (for example {"reg", "query", ...}); its exit
   // status, and its output in `output`. -1 when it did not end within the time.
   int RunTool(const std::vector<std::string>& arguments, std::string& output,
@@ -43,6 +60,10 @@ struct WineRuntime {
   // Ends the prefix's Wine server and waits until it and its helpers are gone (they outlive a
   // game by seconds, and the registry is saved when they end).
   void EndServer() const;
+
+ private:
+  SimLaunch LaunchWith(const std::string& wine_loader, const std::string& windows_program,
+                       std::vector<std::string> options) const;
 };
 
 }  // namespace vellmora::test
