@@ -6,8 +6,11 @@ namespace vellmora {
 AppContext::AppContext(Platform platformServices)
     : platform(std::move(platformServices)),
       memory(*platform.memory),
+      history(memory),
       discovery(*platform.desktop),
       hotkeys(*platform.keyboard),
-      sounds(platform.sound.get()) {}
+      sounds(platform.sound.get()) {
+  memory.SetRecorder(&history);
+}
 
 }  // namespace vellmora

@@ -10,6 +10,7 @@
 #include "core/TargetMemory.h"
 #include "core/WindowDiscovery.h"
 #include "data/catalogues/Catalogues.h"
+#include "history/ChangeHistory.h"
 #include "hotkeys/HotkeyEngine.h"
 #include "platform/Platform.h"
 
@@ -36,6 +37,8 @@ class AppContext {
 
   Platform platform;
   TargetMemory memory;
+  // The player's changes, recorded on the memory's write path for undo and redo.
+  ChangeHistory history;
   WindowDiscovery discovery;
   Session session;
   HotkeyEngine hotkeys;
