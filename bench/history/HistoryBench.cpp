@@ -25,6 +25,16 @@ int32_t SimPid() {
   return sim->pid();
 }
 
+// The extra cost a recorded write may have: one read of the same field.
+void FieldRead(benchmark::State& state) {
+  vellmora::LinuxProcessMemory backend;
+  vellmora::TargetMemory memory(backend);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(memory.ReadInt32(SimPid(), kMoneyAddr));
+  }
+}
+BENCHMARK(FieldRead);
+
 // One field, as a box edit writes it: without the history, and as a recorded action.
 void FieldWrite(benchmark::State& state) {
   vellmora::LinuxProcessMemory backend;

@@ -44,6 +44,7 @@ class UndoE2ETest : public ::testing::Test {
 };
 
 TEST_F(UndoE2ETest, ShiftFourUndoneAndRedoneFromTheWindowInTheStandInsMemory) {
+  window_.show();
   ASSERT_TRUE(sim_.Start({})) << sim_.error();
   auto* status = window_.findChild<QLabel*>(QStringLiteral("透明标签13"));
   ASSERT_TRUE(
@@ -70,6 +71,7 @@ TEST_F(UndoE2ETest, ShiftFourUndoneAndRedoneFromTheWindowInTheStandInsMemory) {
       WaitUntil([&] { return test::ReadU32(pid, kInventory + 4).value_or(0) == fullEnd; }, 5000));
   const std::vector<std::byte> filled = inventory();
   ASSERT_EQ(context_.history.done().size(), size_t{1});
+  ASSERT_NE(filled, before);
 
   // The player clicks the window's undo button, then its redo button.
   auto* undo = window_.findChild<QAbstractButton*>(QStringLiteral("撤销按钮"));
