@@ -18,11 +18,8 @@ class QLabel;
 class QTabWidget;
 
 namespace vellmora {
+
 class HistoryDock;
-}
-
-namespace vellmora {
-
 class WindowPage;
 
 // The tool's single window: thirteen pages of groups, the attach monitor on its timer

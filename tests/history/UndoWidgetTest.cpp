@@ -454,6 +454,23 @@ class ChangeHistoryTest : public QObject {
     QCOMPARE(g.history.done().size(), size_t{1});
   }
 
+  // A recorded write costs one read of the bytes it replaces, just before it; a write
+  // outside an action (a lock tick) costs nothing more.
+  void aRecordedWriteCostsOneReadOfItsOwnWidth() {
+    Game g;
+    g.fake.ClearTransfers();
+    g.memory.WriteInt16(kPid, kBase + 6, 5);
+    QCOMPARE(g.fake.transfers().size(), size_t{1});
+    g.fake.ClearTransfers();
+    g.Action([&] { g.memory.WriteInt16(kPid, kBase + 6, 7); });
+    const auto& transfers = g.fake.transfers();
+    QCOMPARE(transfers.size(), size_t{2});
+    QVERIFY(!transfers[0].write && transfers[1].write);
+    QCOMPARE(transfers[0].address, kBase + 6);
+    QCOMPARE(transfers[0].size, size_t{2});
+    QCOMPARE(g.history.done().back().writes[0].replaced, QByteArray("\x05\0", 2));
+  }
+
   void writesOutsideAnActionOrWhileSuspendedAreNotKept() {
     Game g;
     g.memory.WriteInt32(kPid, kBase, 1);
