@@ -340,6 +340,17 @@ class UndoWidgetTest : public QObject {
     h.PressUndo();
     QCOMPARE(h.Writes(), writes);
     QCOMPARE(h.Status(), QStringLiteral("没有连接游戏：无法撤销"));
+
+    // Another game process in its place before a tick saw none.
+    Harness other;
+    other.TypeInto("编辑框21", QStringLiteral("6"));
+    QCOMPARE(other.history().done().size(), size_t{1});
+    other.game.Stop();
+    other.game.Start("QRX7A v1.2", test::FakeGame::kPid + 1);
+    emit other.window.attachTimer().ticked();
+    QCOMPARE(other.context.session.TargetPid, test::FakeGame::kPid + 1);
+    QVERIFY(other.history().done().empty());
+    QCOMPARE(other.Status(), QStringLiteral("已连接到另一个游戏进程：之前的修改记录已清空"));
   }
 
   void badInputWritesNothingAndSaysWhy() {
