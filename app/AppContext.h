@@ -12,6 +12,7 @@
 #include "core/TimerBeats.h"
 #include "core/WindowDiscovery.h"
 #include "data/catalogues/Catalogues.h"
+#include "history/ChangeHistory.h"
 #include "hotkeys/HotkeyEngine.h"
 #include "platform/Platform.h"
 
@@ -40,6 +41,8 @@ class AppContext {
   // The platform's memory as the timers' beats read it (gathered), under the typed access.
   TickReads tickReads;
   TargetMemory memory;
+  // The player's changes, recorded on the memory's write path for undo and redo.
+  ChangeHistory history;
   WindowDiscovery discovery;
   Session session;
   HotkeyEngine hotkeys;

@@ -10,6 +10,7 @@
 #include <bit>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 namespace vellmora {
 
@@ -41,7 +42,27 @@ bool TargetMemory::ReadValue(int32_t pid, uint32_t address, T* value) const {
 template <typename T>
 bool TargetMemory::WriteValue(int32_t pid, uint32_t address, T value) const {
   const auto bytes = std::bit_cast<std::array<std::byte, sizeof(T)>>(value);
-  return memory_.Write(pid, address, bytes).ok;
+  return Write(pid, address, bytes);
+}
+
+bool TargetMemory::Write(int32_t pid, uint32_t address, std::span<const std::byte> bytes) const {
+  if (recorder_ == nullptr || !recorder_->IsRecording(pid)) {
+    return memory_.Write(pid, address, bytes).ok;
+  }
+  // The bytes this write replaces, read just before it: what an undo puts back.
+  std::array<std::byte, 16> small;
+  std::vector<std::byte> large;
+  std::span<std::byte> replaced(small.data(), bytes.size());
+  if (bytes.size() > small.size()) {
+    large.resize(bytes.size());
+    replaced = large;
+  }
+  const bool replacedKnown = memory_.Read(pid, address, replaced).ok;
+  if (!memory_.Write(pid, address, bytes).ok) {
+    return false;
+  }
+  recorder_->Recorded(pid, address, replaced, replacedKnown, bytes);
+  return true;
 }
 
 int32_t TargetMemory::ReadInt32(int32_t pid, uint32_t address) const {
@@ -177,7 +198,7 @@ bool TargetMemory::WriteDouble(int32_t pid, uint32_t address, double value) cons
 
 bool TargetMemory::WriteBytes(int32_t pid, uint32_t address,
                               std::span<const std::byte> bytes) const {
-  return memory_.Write(pid, address, bytes).ok;
+  return Write(pid, address, bytes);
 }
 
 bool TargetMemory::WriteText(int32_t pid, uint32_t address, const QString& text) const {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 
+#include "core/WriteRecorder.h"
 #include "platform/ProcessMemory.h"
 
 namespace vellmora {
@@ -28,6 +29,9 @@ class TargetMemory {
   static constexpr size_t kMaxTextBytes = 64 * 1024;
 
   explicit TargetMemory(ProcessMemory& memory);
+
+  // Every write is also reported to `recorder` (none: nullptr) while it records.
+  void SetRecorder(WriteRecorder* recorder) { recorder_ = recorder; }
 
   int32_t ReadInt32(int32_t pid, uint32_t address) const;
   int16_t ReadInt16(int32_t pid, uint32_t address) const;
@@ -76,7 +80,11 @@ class TargetMemory {
   template <typename T>
   bool WriteValue(int32_t pid, uint32_t address, T value) const;
 
+  // The one place every write goes through; reads the replaced bytes first while recorded.
+  bool Write(int32_t pid, uint32_t address, std::span<const std::byte> bytes) const;
+
   ProcessMemory& memory_;
+  WriteRecorder* recorder_ = nullptr;
   // Setting up a GBK converter costs more than a transfer, so they are made once.
   mutable QStringDecoder gbkDecoder_;
   mutable QStringEncoder gbkEncoder_;

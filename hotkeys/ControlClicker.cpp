@@ -6,11 +6,16 @@
 
 namespace vellmora {
 
-bool WidgetControlClicker::ClickControl(const QString& objectName) {
+QAbstractButton* WidgetControlClicker::FindControl(const QString& objectName) {
   auto* button = root_.findChild<QAbstractButton*>(objectName);
   while (button == nullptr && makeNextPage_ && makeNextPage_()) {
     button = root_.findChild<QAbstractButton*>(objectName);
   }
+  return button;
+}
+
+bool WidgetControlClicker::ClickControl(const QString& objectName) {
+  QAbstractButton* button = FindControl(objectName);
   if (button == nullptr) {
     return false;
   }

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class QAbstractButton;
 class QWidget;
 
 namespace vellmora {
@@ -30,6 +31,8 @@ class WidgetControlClicker final : public ControlClicker {
       : root_(root), makeNextPage_(std::move(makeNextPage)) {}
 
   bool ClickControl(const QString& objectName) override;
+  // The button or check box, its page made first; null when the window holds none.
+  QAbstractButton* FindControl(const QString& objectName);
 
  private:
   QWidget& root_;

@@ -76,12 +76,15 @@ void MapTools::LiftHeldModifiers() const {
 }
 
 void MapTools::TapSpace() const {
+  // The game carries the key out itself: undo can take back only the tool's writes.
+  context_.history.NoteGameActs();
   if (Keyboard* keyboard = context_.platform.keyboard.get()) {
     SendKey(*keyboard, VirtualKey::Space, kSpacePauseMs);
   }
 }
 
 void MapTools::DownUpSpace() const {
+  context_.history.NoteGameActs();
   if (Keyboard* keyboard = context_.platform.keyboard.get()) {
     SendKey(*keyboard, VirtualKey::Space, SendKeyMode::DownOnly);
     SendKey(*keyboard, VirtualKey::Space, SendKeyMode::UpOnly);

@@ -19,6 +19,7 @@
 #include "app/CatalogueFiller.h"
 #include "app/PageLayout.h"
 #include "core/Hex.h"
+#include "history/HistoryDock.h"
 #include "program/FeatureGroups.h"
 #include "program/WindowPage.h"
 
@@ -46,7 +47,7 @@ MainWindow::MainWindow(AppContext& context, std::span<const FeatureGroup> groups
       context_(context),
       features_(groups.begin(), groups.end()),
       gameHotkeys_(context.hotkeys, *context.platform.desktop, context.discovery, context.session,
-                   clicker_),
+                   hotkeyClicker_),
       attachMonitor_(context.session, context.discovery, context.memory, this),
       attachTimer_(QStringLiteral("时钟1"), 0, context.beats, this) {
   setWindowTitle(QStringLiteral("Vellmora内存修改器1.0版2012.10.10"));
@@ -75,6 +76,8 @@ void MainWindow::createWidgets() {
   page(kAttributesPage).EnsureBuilt();
   createStatusLine();
   setCentralWidget(pages_);
+  historyDock_ = new HistoryDock(context_.history, *this);
+  addDockWidget(Qt::RightDockWidgetArea, historyDock_);
 }
 
 WindowPage& MainWindow::page(int index) const {
@@ -210,6 +213,10 @@ void MainWindow::connectWidgets() {
           &RefreshTimers::StartOnAttach);
   connect(&attachMonitor_, &AttachMonitor::gameFound, this, &MainWindow::TakeGameHive);
   connect(&attachMonitor_, &AttachMonitor::detached, this, &MainWindow::OnDetached);
+  // The history belongs to one game process.
+  connect(&attachMonitor_, &AttachMonitor::attached, &context_.history,
+          [this] { context_.history.Attached(context_.session.TargetPid); });
+  connect(&attachMonitor_, &AttachMonitor::detached, &context_.history, &ChangeHistory::Detached);
   connect(&attachMonitor_, &AttachMonitor::stateChanged, this, [this] {
     qCInfo(lcAttach).noquote() << "status:" << statusLabel_->text()
                                << "pid:" << context_.session.TargetPid;

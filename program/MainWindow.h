@@ -9,6 +9,7 @@
 #include "app/AppContext.h"
 #include "core/AttachMonitor.h"
 #include "core/FormTimer.h"
+#include "history/PlayerActions.h"
 #include "hotkeys/ControlClicker.h"
 #include "hotkeys/GameHotkeys.h"
 #include "program/FeatureGroups.h"
@@ -18,6 +19,7 @@ class QTabWidget;
 
 namespace vellmora {
 
+class HistoryDock;
 class WindowPage;
 
 // The tool's single window: thirteen pages of groups, the attach monitor on its timer
@@ -38,6 +40,11 @@ class MainWindow : public QMainWindow {
   RefreshTimers& refreshTimers() { return context_.refreshTimers; }
   FormTimer& attachTimer() { return attachTimer_; }
   QTabWidget& pages() { return *pages_; }
+  HistoryDock& historyDock() { return *historyDock_; }
+  // The player's input to this window from now on makes the entries of the change history.
+  void WatchPlayerInput(PlayerInputApplication& application) {
+    playerActions_.WatchInput(application);
+  }
 
   // Makes every page not made yet, with the steps each page gets when it is made.
   void BuildAllPages();
@@ -73,11 +80,15 @@ class MainWindow : public QMainWindow {
   // Hotkeys click the window's controls, and are live while the game is in front; a
   // control on a page not made yet has the pages up to its own made first.
   WidgetControlClicker clicker_{*this, [this] { return BuildNextPage(); }};
+  // Each hotkey press is one player action of the change history.
+  PlayerActions playerActions_{context_.history, *this};
+  HotkeyActionClicker hotkeyClicker_{clicker_, playerActions_};
   GameHotkeys gameHotkeys_;
   AttachMonitor attachMonitor_;
   FormTimer attachTimer_;
   QTabWidget* pages_ = nullptr;
   QLabel* statusLabel_ = nullptr;
+  HistoryDock* historyDock_ = nullptr;
 };
 
 }  // namespace vellmora

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <QApplication>
 #include <QCommandLineParser>
 #include <QStringList>
 #include <cstdio>
 
 #include "app/AppContext.h"
+#include "history/PlayerInputApplication.h"
 #include "platform/SystemPlatform.h"
 #include "program/MainWindow.h"
 
@@ -73,10 +73,11 @@ int main(int argc, char* argv[]) {
     return exit_code;
   }
 
-  QApplication application(argc, argv);
+  vellmora::PlayerInputApplication application(argc, argv);
 
   vellmora::AppContext context(vellmora::CreateSystemPlatform());
   vellmora::MainWindow window(context);
+  window.WatchPlayerInput(application);
   window.resize(1280, 800);
   window.show();
   return application.exec();

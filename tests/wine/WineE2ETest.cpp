@@ -398,6 +398,37 @@ TEST_F(WineE2ETest, ShiftFourFillsTheInventoryWithinItsEntriesAndLeavesTheCompen
   ExpectGameAlive();
 }
 
+// Shift+4's fill taken back and done again with the window's undo and redo buttons: the
+// inventory's pointers and its move area hold exactly what they held before, then after.
+TEST_F(WineE2ETest, ShiftFourUndoneAndRedoneFromTheWindow) {
+  ASSERT_NO_FATAL_FAILURE(StartModifier());
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  const auto inventory = [&] {
+    std::vector<std::byte> bytes =
+        test::ReadProcMem(pid_, kInventory, 8).value_or(std::vector<std::byte>{});
+    if (const auto area = test::ReadProcMem(pid_, kInventoryMove, kInventoryCapacity * 12)) {
+      bytes.insert(bytes.end(), area->begin(), area->end());
+    }
+    return bytes;
+  };
+  const std::vector<std::byte> before = inventory();
+  ASSERT_EQ(before.size(), 8 + kInventoryCapacity * 12);
+  test::PlayerKeys keys;
+  ASSERT_TRUE(keys.FocusGame(*context_))
+      << "the hotkeys did not come on with the Wine game in front";
+  keys.Press({XK_Shift_L, XK_4});
+  const uint32_t fullEnd = kInventoryMove + kInventoryCapacity * 12;
+  ASSERT_TRUE(WaitUntil([&] { return U32(kInventory + 4) == fullEnd; }, 5000));
+  const std::vector<std::byte> filled = inventory();
+
+  QTest::mouseClick(Find("撤销按钮"), Qt::LeftButton);
+  EXPECT_TRUE(WaitUntil([&] { return inventory() == before; }, 2000))
+      << context_->history.status().toStdString();
+  QTest::mouseClick(Find("重做按钮"), Qt::LeftButton);
+  EXPECT_TRUE(WaitUntil([&] { return inventory() == filled; }, 2000))
+      << context_->history.status().toStdString();
+}
+
 // The item walk (Alt+Q) onto an outdoor chest presses Space into the Wine window, and the
 // game opens the chest; the save-point trigger lends the indoor record for a second.
 TEST_F(WineE2ETest, ItemWalkPressesSpaceIntoTheWineWindowAndTheSavePointTriggers) {
