@@ -3,15 +3,16 @@
 # Builds the programs and tests with Debian 13's Qt and compilers and runs the unit and widget
 # tests (offscreen), in a Debian 13 system made by debootstrap in a folder:
 #
-#   scripts/build-in-debian13.sh [ctest arguments...]
+#   scripts/build-in-debian13.sh [--clang] [ctest arguments...]
 #
 # Needs root (debootstrap and chroot). The system is made in build-debian13/root from the
 # Debian mirror this machine's own apt sources name (VELLMORA_DEBIAN_MIRROR overrides it), is
 # reused while it exists and made again when the package list below changes. A copy of the
-# tree (the files git knows, committed or not) is built there with GCC into /build/gcc and with
-# Clang into /build/clang, warnings as errors, with every Qt call deprecated up to 6.8 removed
-# from the headers. Mounts (/proc, /dev) are made in a private mount namespace: none outlives
-# the script, whether it succeeds or fails.
+# tree (the files git knows, committed or not) is built there with GCC into /build/gcc (with
+# --clang also with Clang into /build/clang), warnings as errors, with every Qt call deprecated
+# up to 6.8 removed from the headers; CMAKE_BUILD_PARALLEL_LEVEL sets the build's jobs (default:
+# one per core). Mounts (/proc, /dev) are made in a private mount namespace: none outlives the
+# script, whether it succeeds or fails.
 set -euo pipefail
 
 VELLMORA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -33,7 +34,8 @@ fail() {
 }
 
 if [[ $(id -u) -ne 0 ]]; then
-  exec sudo --preserve-env=VELLMORA_DEBIAN_MIRROR,VELLMORA_DEBIAN13_DIR "$0" "$@"
+  exec sudo --preserve-env=VELLMORA_DEBIAN_MIRROR,VELLMORA_DEBIAN13_DIR,CMAKE_BUILD_PARALLEL_LEVEL \
+    "$0" "$@"
 fi
 
 # The rest runs in a mount namespace of its own, private from / down: what it mounts is gone
@@ -176,14 +178,24 @@ build_and_test() {
     -DCMAKE_CXX_COMPILER="$cxx" -DVELLMORA_WERROR=ON \
     -DCMAKE_CXX_FLAGS="-DQT_DISABLE_DEPRECATED_UP_TO=0x060800" >/dev/null ||
     fail "$name: configure failed"
-  time in_debian13 cmake --build "/build/$name" -j "$(nproc)" || fail "$name: build failed"
+  time in_debian13 cmake --build "/build/$name" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" ||
+    fail "$name: build failed"
   echo "== Debian 13, $name: built; unit and widget tests"
   time in_debian13 ctest --test-dir "/build/$name" -L 'unit|widget' --output-on-failure \
     --timeout 300 -j "$(nproc)" "$@" || fail "$name: tests failed"
   echo "== Debian 13, $name: tests passed"
 }
 
+compilers=(gcc)
+if [[ "${1:-}" == --clang ]]; then
+  compilers+=(clang)
+  shift
+fi
 total=$SECONDS
-build_and_test gcc g++ "$@"
-build_and_test clang clang++ "$@"
-echo "Debian 13 ($suite): GCC and Clang builds and their unit and widget tests passed in $((SECONDS - total)) s"
+for compiler in "${compilers[@]}"; do
+  case "$compiler" in
+    gcc) build_and_test gcc g++ "$@" ;;
+    clang) build_and_test clang clang++ "$@" ;;
+  esac
+done
+echo "Debian 13 ($suite), ${compilers[*]}: built, unit and widget tests passed in $((SECONDS - total)) s"
