@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds the unit and widget tests with Clang into build-clang/, warnings as errors, and runs
-# them (offscreen): what players who build with Clang meet, a second compiler's warnings.
+# Builds the programs and the unit and widget tests with Clang into build-clang/, warnings as
+# errors, and runs the tests (offscreen): what players who build with Clang meet, a second compiler's warnings.
 #
 #   scripts/clang-tests.sh [ctest arguments...]     (after ./test.sh or vellmora_build)
 #
@@ -32,6 +32,8 @@ if [[ "${VELLMORA_CLANG_ALL:-}" != 1 ]]; then
     echo "clang-tests: no unit or widget test programs found in $VELLMORA_BUILD" >&2
     exit 1
   }
+  # And the two programs.
+  targets+=(vellmora-modifier vellmora-sim)
 fi
 cmake --build "$clang_build" -j "$(nproc)" ${targets[@]:+--target "${targets[@]}"}
 
