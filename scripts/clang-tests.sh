@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the programs and the unit and widget tests with Clang into build-clang/, warnings as
-# errors, and runs the tests (offscreen): what players who build with Clang meet, a second compiler's warnings.
+# errors, and runs the tests (offscreen): what players who build with Clang meet, a second
+# compiler's warnings.
 #
 #   scripts/clang-tests.sh [ctest arguments...]     (after ./test.sh or vellmora_build)
 #
