@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Sets up, builds and runs every test: unit, widget and end-to-end (on a private Xvfb).
+# Sets up, builds and runs every test: unit, widget and end-to-end (on a private Xvfb), then
+# the unit and widget tests built by Clang.
 set -euo pipefail
 # Warnings are errors here (and so in CI).
 export VELLMORA_WERROR=ON
@@ -31,3 +32,10 @@ fi
 # arrive meanwhile; between two test programs that would fail the next one's connections.
 xvfb-run -a -s "-ac -noreset -screen 0 1280x1024x24 -nolisten tcp" \
   ctest --test-dir "$VELLMORA_BUILD" --output-on-failure --timeout 300 -j "$(nproc)" "$@"
+
+# The unit and widget tests once more, built by Clang with warnings as errors (build-clang/):
+# players build with Clang too, and it warns where GCC does not. Left out when arguments pick
+# some tests only.
+if (($# == 0)); then
+  "$VELLMORA_ROOT/scripts/clang-tests.sh"
+fi

@@ -30,6 +30,9 @@ VELLMORA_PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xauth xdotool
   clang-format hyperfine strace
+  # The Clang build of the tests (a second compiler's warnings) and the Debian 13 build in a
+  # folder made by debootstrap (scripts/build-in-debian13.sh).
+  clang debootstrap
   # The end-to-end tests against a Windows program and a prefix run by Wine.
   wine wine64 gcc-mingw-w64-x86-64
   x11-xserver-utils x11-xkb-utils sway xwayland wtype  # keymaps changed under the tool; headless sway

@@ -119,7 +119,9 @@ TEST(HotkeyTableTest, EveryRowIsDistinctAndUsesKeysTheKeyboardKnows) {
     SCOPED_TRACE(row.control.toString().toStdString());
     EXPECT_TRUE(combinations.insert({row.key, row.modifiers}).second) << "combination repeated";
     EXPECT_TRUE(controls.insert(row.control.toString()).second) << "control repeated";
-    EXPECT_TRUE(controlName.match(row.control).hasMatch());
+    // match() takes a QString: its QStringView form is deprecated in Qt 6.8 and its
+    // replacement, matchView(), is newer than Qt 6.4.
+    EXPECT_TRUE(controlName.match(row.control.toString()).hasMatch());
     EXPECT_TRUE(row.modifiers == Alt || row.modifiers == Ctrl || row.modifiers == Shift ||
                 row.modifiers == Ctrl + Shift);
     EXPECT_NE(keyboard.ScanCodeOfKey(row.key), 0) << "key " << row.key << " unknown";

@@ -169,7 +169,11 @@ class KeyboardFollowsMappingE2ETest : public KeymapE2ETest,
 };
 
 TEST_P(KeyboardFollowsMappingE2ETest, AMovedKeyReadsAndSendsOnItsNewKeycode) {
-  const auto& [remap, source, protocol] = GetParam();
+  // Named, not a structured binding: the lambdas below use them, and Clang before 16 cannot
+  // capture a structured binding.
+  const Remap& remap = std::get<0>(GetParam());
+  const LinuxKeyboard::StateSource source = std::get<1>(GetParam());
+  const Protocol protocol = std::get<2>(GetParam());
   if (QStandardPaths::findExecutable(QString::fromUtf8(remap.tool)).isEmpty()) {
     GTEST_SKIP() << remap.tool << " is not installed";
   }

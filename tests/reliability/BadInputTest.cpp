@@ -285,7 +285,8 @@ void BadInputTest::everyBoxGivesTheRuleValueForEveryBadInput() {
       apply = h.window.findChild<QAbstractButton*>(name);
       QVERIFY2(apply, qPrintable(name));
     }
-    const auto enter = [&](const QString& text, Entry entry) {
+    // The box by value: Clang before 16 cannot capture a structured binding.
+    const auto enter = [&, box = box](const QString& text, Entry entry) {
       Enter(box, text, entry);
       if (apply) {
         QTest::mouseClick(apply, Qt::LeftButton);
