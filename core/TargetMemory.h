@@ -3,8 +3,6 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <cstdint>
 #include <span>
 
@@ -76,9 +74,6 @@ class TargetMemory {
   bool WriteValue(int32_t pid, uint32_t address, T value) const;
 
   ProcessMemory& memory_;
-  // Setting up a GBK converter costs more than a transfer, so they are made once.
-  mutable QStringDecoder gbkDecoder_;
-  mutable QStringEncoder gbkEncoder_;
 };
 
 struct Session;
