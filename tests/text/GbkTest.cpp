@@ -110,16 +110,21 @@ TEST(GbkEncodeTest, CharactersGbkCannotHold) {
   }
 }
 
-// 0xFF starts no GBK character; the two converters differ on it, and the test names each.
+// 0xFF starts no GBK character. ICU's table (Linux) and Windows' own table of code page 936
+// give it the private-use U+F8F5; Wine's table, which the Windows build is tested on here, has
+// no character for it and gives U+FFFD. Either way the byte is one character and the text goes on.
 TEST(GbkDecodeTest, ByteFF) {
+  const QString text =
+      Decode(QByteArray("\xFF"
+                        "a"));
+  ASSERT_EQ(text.size(), 2);
 #ifdef _WIN32
-  const QString expected = Utf16({0xF8F5, 'a'});
+  EXPECT_TRUE(text[0] == QChar(0xF8F5) || text[0] == QChar(QChar::ReplacementCharacter))
+      << std::hex << text[0].unicode();
 #else
-  const QString expected = Utf16({0xF8F5, 'a'});
+  EXPECT_EQ(text[0], QChar(0xF8F5));
 #endif
-  EXPECT_EQ(Decode(QByteArray("\xFF"
-                              "a")),
-            expected);
+  EXPECT_EQ(text[1], QChar(u'a'));
 }
 
 }  // namespace
