@@ -120,7 +120,7 @@ TEST(GbkDecodeTest, ByteFF) {
   ASSERT_EQ(text.size(), 2);
 #ifdef _WIN32
   EXPECT_TRUE(text[0] == QChar(0xF8F5) || text[0] == QChar(QChar::ReplacementCharacter))
-      << std::hex << text[0].unicode();
+      << std::hex << static_cast<unsigned>(text[0].unicode());
 #else
   EXPECT_EQ(text[0], QChar(0xF8F5));
 #endif
