@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Sets up, builds and runs every test: unit, widget and end-to-end (on a private Xvfb), then
-# the unit and widget tests built by Clang.
+# Sets up, builds and runs every test: unit, widget and end-to-end (on a private Xvfb).
+# Two further stages run on request:
+#   VELLMORA_WINDOWS_STAGE=1  vellmora-modifier.exe built for Windows and its tests run by Wine
+#                             (skipped with the reason where Qt's source cannot be downloaded)
+#   VELLMORA_CLANG_STAGE=1    the unit and widget tests once more, built by Clang (build-clang/)
 set -euo pipefail
 # Warnings are errors here (and so in CI).
 export VELLMORA_WERROR=ON
@@ -27,15 +30,43 @@ if [[ "${CI:-}" == true ]]; then
   "$VELLMORA_ROOT/tests/package/test-package.sh"
 fi
 
+# The Windows build before the Linux tests: the end-to-end test of the .exe is one of them.
+windows_status=77
+if [[ "${VELLMORA_WINDOWS_STAGE:-0}" == 1 ]]; then
+  windows_start=$SECONDS
+  windows_status=0
+  vellmora_build_windows || windows_status=$?
+  windows_build_seconds=$((SECONDS - windows_start))
+  case $windows_status in
+    0) echo "Windows build: ${windows_build_seconds} s" ;;
+    77) echo "Windows stage skipped (see above): the Linux build and tests run on" ;;
+    *) echo "Windows stage FAILED (status $windows_status, see above)" ;;
+  esac
+fi
+
 # -ac: the permission test runs part of itself as an unprivileged user on this display.
 # -noreset: an X server resets when its last client leaves and drops connections that
 # arrive meanwhile; between two test programs that would fail the next one's connections.
-xvfb-run -a -s "-ac -noreset -screen 0 1280x1024x24 -nolisten tcp" \
-  ctest --test-dir "$VELLMORA_BUILD" --output-on-failure --timeout 300 -j "$(nproc)" "$@"
+xvfb_run=(xvfb-run -a -s "-ac -noreset -screen 0 1280x1024x24 -nolisten tcp")
+linux_status=0
+"${xvfb_run[@]}" ctest --test-dir "$VELLMORA_BUILD" --output-on-failure --timeout 300 \
+  -j "$(nproc)" "$@" || linux_status=$?
 
-# The unit and widget tests once more, built by Clang with warnings as errors (build-clang/):
-# players build with Clang too, and it warns where GCC does not. Left out when arguments pick
+if ((windows_status == 0)); then
+  windows_start=$SECONDS
+  "${xvfb_run[@]}" ctest --test-dir "$VELLMORA_BUILD_WINDOWS" --output-on-failure --timeout 300 \
+    -j "$(nproc)" "$@" || windows_status=$?
+  echo "Windows tests: $((SECONDS - windows_start)) s (build ${windows_build_seconds} s)"
+fi
+if ((linux_status != 0)); then
+  exit "$linux_status"
+fi
+if ((windows_status != 0 && windows_status != 77)); then
+  exit "$windows_status"
+fi
+
+# Players build with Clang too, and it warns where GCC does not. Left out when arguments pick
 # some tests only.
-if (($# == 0)); then
+if [[ "${VELLMORA_CLANG_STAGE:-0}" == 1 ]] && (($# == 0)); then
   "$VELLMORA_ROOT/scripts/clang-tests.sh"
 fi

@@ -2,9 +2,8 @@
 #include "core/TargetMemory.h"
 
 #include "core/Session.h"
+#include "text/Gbk.h"
 
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -24,10 +23,7 @@ constexpr uint32_t kTextChunkBytes = 256;
 
 }  // namespace
 
-TargetMemory::TargetMemory(ProcessMemory& memory)
-    : memory_(memory),
-      gbkDecoder_("GBK", QStringConverter::Flag::Stateless),
-      gbkEncoder_("GBK", QStringConverter::Flag::Stateless) {}
+TargetMemory::TargetMemory(ProcessMemory& memory) : memory_(memory) {}
 
 template <typename T>
 bool TargetMemory::ReadValue(int32_t pid, uint32_t address, T* value) const {
@@ -173,7 +169,7 @@ QString TargetMemory::ReadTextToRegionEnd(int32_t pid, uint32_t address) const {
   if (ascii) {
     return QString::fromLatin1(bytes);
   }
-  return gbkDecoder_.decode(bytes);
+  return gbk::Decode(bytes);
 }
 
 bool TargetMemory::WriteInt32(int32_t pid, uint32_t address, int64_t value) const {
@@ -202,7 +198,7 @@ bool TargetMemory::WriteBytes(int32_t pid, uint32_t address,
 }
 
 bool TargetMemory::WriteText(int32_t pid, uint32_t address, const QString& text) const {
-  QByteArray bytes = gbkEncoder_.encode(text);
+  QByteArray bytes = gbk::Encode(text);
   bytes.append('\0');
   return WriteBytes(pid, address, std::as_bytes(std::span(bytes.constData(), bytes.size())));
 }

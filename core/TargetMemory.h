@@ -3,8 +3,6 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <cstdint>
 #include <span>
 
@@ -85,9 +83,6 @@ class TargetMemory {
 
   ProcessMemory& memory_;
   WriteRecorder* recorder_ = nullptr;
-  // Setting up a GBK converter costs more than a transfer, so they are made once.
-  mutable QStringDecoder gbkDecoder_;
-  mutable QStringEncoder gbkEncoder_;
 };
 
 struct Session;

@@ -1,22 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <QStringEncoder>
-
 #include "gamedb/GameDbShared.h"
+#include "text/Gbk.h"
 
 namespace vellmora::gamedb {
 
 namespace {
 
-QStringEncoder& GbkEncoder() {
-  // Only the window's thread edits the game's tables.
-  // Stateless: a text that ends in half a surrogate pair must not leave it waiting in front
-  // of the next text measured.
-  static QStringEncoder encoder("GBK", QStringConverter::Flag::Stateless);
-  return encoder;
-}
-
 int EncodedSize(QStringView text) {
-  const QByteArray bytes = GbkEncoder().encode(text);
+  const QByteArray bytes = gbk::Encode(text);
   return static_cast<int>(bytes.size());
 }
 

@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "misc/GbkCut.h"
 
-#include <QStringEncoder>
+#include "text/Gbk.h"
 
 namespace vellmora {
 
 QByteArray GbkCutToBytes(const QString& text, int64_t limit) {
-  QStringEncoder encoder("GBK");
-  const QByteArray bytes = encoder.encode(text);
+  const QByteArray bytes = gbk::Encode(text);
   if (limit <= 0) {
     return {};
   }

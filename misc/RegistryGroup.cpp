@@ -97,9 +97,11 @@ void RegistryGroup::ChangeHive(const std::function<void(Registry&, const Registr
     change(*registry, hive);
   }
   context_.sounds.PlayOnSound();
+  // Windows' own registry has no prefix to name; a Wine prefix is named by its folder.
   const QString where =
-      hive.reachable() ? QStringLiteral("Wine环境：%1").arg(QString::fromStdString(hive.folder))
-                       : QString::fromStdString(hive.unreachable);
+      hive.machine       ? QStringLiteral("本机注册表：HKEY_LOCAL_MACHINE")
+      : hive.reachable() ? QStringLiteral("Wine环境：%1").arg(QString::fromStdString(hive.folder))
+                         : QString::fromStdString(hive.unreachable);
   place_->setText(where);
   if (check.use == Registry::Use::InUse) {
     // Wine keeps the registry in memory while any program of the prefix runs and saves it
@@ -108,6 +110,12 @@ void RegistryGroup::ChangeHive(const std::function<void(Registry&, const Registr
              QStringLiteral("游戏或同一Wine环境中的程序正在运行，注册表的修改会被它们覆盖。"
                             "请先关闭游戏和该环境中的所有程序，再点此按钮。\n\n") +
                  where);
+  } else if (check.use == Registry::Use::Refused) {
+    message_(this, QStringLiteral("注意"),
+             QStringLiteral("注册表没有修改：修改 HKEY_LOCAL_MACHINE 需要管理员权限，"
+                            "请右键以管理员身份运行修改器后再点此按钮。") +
+                 (check.why.empty() ? QString()
+                                    : QStringLiteral("\n\n") + QString::fromStdString(check.why)));
   } else if (check.use == Registry::Use::Unknown) {
     message_(this, QStringLiteral("注意"),
              QStringLiteral("注册表没有修改：") + QString::fromStdString(check.why) +

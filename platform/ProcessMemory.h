@@ -11,8 +11,9 @@ namespace vellmora {
 // Process id of the tool itself: transfers then work on the tool's own memory.
 inline constexpr int32_t kOwnProcess = -1;
 
-// Outcome of one transfer. `error` keeps the system's errno so that callers can
-// tell a refused permission (EPERM/EACCES) from a missing process or address.
+// Outcome of one transfer. `error` keeps the system's errno (on Windows the errno value the
+// Windows error stands for) so that callers can tell a refused permission (EPERM/EACCES)
+// from a missing process (ESRCH) or address (EFAULT).
 struct TransferResult {
   bool ok = false;
   int error = 0;

@@ -7,13 +7,16 @@
 namespace vellmora {
 
 // Which hive a registry call means. On Linux the folder of a Wine prefix as this machine
-// reaches it. A hive that cannot be reached (the game ran in a sandbox whose folders the
-// tool cannot see) has no folder and says why.
+// reaches it. On Windows the machine's own registry, which has no prefix and no file: no
+// folder, `machine` set. A hive that cannot be reached (the game ran in a sandbox whose
+// folders the tool cannot see) has neither and says why.
 struct RegistryHive {
   std::string folder;
-  std::string unreachable;  // empty unless `folder` is
+  std::string unreachable;  // empty unless the hive cannot be reached
+  bool machine = false;
 
-  bool reachable() const { return !folder.empty(); }
+  static RegistryHive Machine() { return {{}, {}, true}; }
+  bool reachable() const { return machine || !folder.empty(); }
   bool operator==(const RegistryHive&) const = default;
 };
 
@@ -31,11 +34,13 @@ class Registry {
   virtual RegistryHive DefaultHive() = 0;
 
   // Whether a change may be written now. A hive some program keeps open would be saved over
-  // the change later; one whose users cannot all be checked is not changed either.
-  enum class Use { Free, InUse, Unknown };
+  // the change later (a Wine prefix while its server runs); one whose users cannot all be
+  // checked is not changed either, nor one the tool has no right to change (HKEY_LOCAL_MACHINE
+  // of Windows for a tool not run as administrator).
+  enum class Use { Free, InUse, Unknown, Refused };
   struct UseCheck {
     Use use = Use::Free;
-    std::string why;  // for Unknown: what could not be checked
+    std::string why;  // for Unknown: what could not be checked; for Refused: what was refused
   };
   virtual UseCheck HiveInUse(const RegistryHive& hive) = 0;
   // `localFolder` as the game names it ("C:\\Games\\Vellmora"), without a trailing

@@ -6,6 +6,7 @@ set -euo pipefail
 
 VELLMORA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 VELLMORA_BUILD="${VELLMORA_BUILD:-$VELLMORA_ROOT/build}"
+VELLMORA_BUILD_WINDOWS="${VELLMORA_BUILD_WINDOWS:-$VELLMORA_ROOT/build-windows}"
 
 # What building and running the programs needs (./run.sh): the compiler and build tools, Qt,
 # the X11, XCB and ALSA headers, a font with the Chinese characters of every caption, and for
@@ -39,6 +40,10 @@ VELLMORA_PACKAGES=(
   # The stand-in as a Windows program: 32-bit as the game (wine32 needs dpkg's i386
   # architecture, added below), 64-bit for kernels that run no 32-bit code.
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine32:i386
+  # The Windows build (scripts/qt6-windows.sh): Qt for Windows built from Debian's qt6-base
+  # source, or unpacked from a prebuilt copy, with the posix-threads cross compiler Qt needs and
+  # Debian's moc, rcc and uic; GoogleTest's source (googletest, above) built for Windows.
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix qt6-base-dev-tools xz-utils
 )
 
 # wine32 is an i386 package: dpkg must know the architecture before apt-get update.
@@ -92,4 +97,23 @@ vellmora_build() {
     -DVELLMORA_BUILD_TESTS="$tests" -DVELLMORA_BUILD_BENCH="$tests" \
     -DVELLMORA_WERROR="${VELLMORA_WERROR:-OFF}" >/dev/null
   cmake --build "$VELLMORA_BUILD" -j "$(nproc)" ${1:+--target "$@"}
+}
+
+# The Windows build into build-windows/: vellmora-modifier.exe and the tests Wine runs, a second
+# configure of the tree with Qt for Windows (scripts/qt6-windows.sh) and its mingw-w64 toolchain.
+# Returns 77 when it is skipped (Qt's source could not be downloaded; the reason is printed).
+vellmora_build_windows() {
+  local qt status=0
+  qt=$("$VELLMORA_ROOT/scripts/qt6-windows.sh") || status=$?
+  if ((status != 0)); then
+    return "$status"
+  fi
+  local tests="${VELLMORA_BUILD_TESTS:-ON}"
+  cmake -S "$VELLMORA_ROOT" -B "$VELLMORA_BUILD_WINDOWS" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVELLMORA_PLATFORM=windows \
+    -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
+    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$qt/toolchain-mingw-x86_64.cmake" \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    -DVELLMORA_BUILD_TESTS="$tests" -DVELLMORA_WERROR="${VELLMORA_WERROR:-OFF}" >/dev/null
+  cmake --build "$VELLMORA_BUILD_WINDOWS" -j "$(nproc)" ${1:+--target "$@"}
 }

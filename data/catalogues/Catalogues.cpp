@@ -2,7 +2,8 @@
 #include "data/catalogues/Catalogues.h"
 
 #include <QFile>
-#include <QStringDecoder>
+
+#include "text/Gbk.h"
 
 namespace vellmora {
 
@@ -30,10 +31,6 @@ QByteArray CatalogueText(Catalogue which) {
 Catalogues::Catalogues() : Catalogues(BuiltInTexts()) {}
 
 Catalogues::Catalogues(const Texts& texts) {
-  // One converter for every row (setting one up costs more than decoding a name).
-  // Stateless, so that a name cut inside a character does not leave its lead byte
-  // waiting in front of the next row's name.
-  QStringDecoder gbk("GBK", QStringConverter::Flag::Stateless);
   for (const CatalogueLayout& layout : kCatalogueLayouts) {
     Table& table = tables_[CatalogueIndex(layout.catalogue)];
     table.lines = SplitCatalogue(texts[CatalogueIndex(layout.catalogue)], layout.rowLimit);
@@ -42,7 +39,7 @@ Catalogues::Catalogues(const Texts& texts) {
     for (const QByteArray& line : table.lines) {
       table.ids.append(layout.id.present() ? CatalogueId(line, layout.id.first, layout.id.last)
                                            : 0);
-      table.names.append(gbk.decode(
+      table.names.append(gbk::Decode(
           CatalogueField(line, layout.name.first, layout.name.last, layout.nameTrimmed)));
     }
   }

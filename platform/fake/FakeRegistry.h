@@ -36,6 +36,7 @@ class FakeRegistry final : public Registry {
 
   void SetInUse(bool inUse) { use_ = {inUse ? Use::InUse : Use::Free, {}}; }
   void SetUseUnknown(std::string why) { use_ = {Use::Unknown, std::move(why)}; }
+  void SetRefused(std::string why) { use_ = {Use::Refused, std::move(why)}; }
   void SetGameHive(int32_t gamePid, RegistryHive hive) { gameHives_[gamePid] = std::move(hive); }
   // How many times each game's hive was asked for.
   int hiveQueries(int32_t gamePid) const;

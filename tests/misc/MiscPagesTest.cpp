@@ -718,6 +718,19 @@ class MiscPagesTest : public QObject {
     QVERIFY(h.messages.first().startsWith(QStringLiteral("注意:")));
     QVERIFY(h.messages.first().contains(QStringLiteral("PID 9")));
 
+    // Windows' HKEY_LOCAL_MACHINE for a modifier not run as administrator: nothing written,
+    // and the note names the right that is missing.
+    registry.SetRefused("拒绝访问");
+    h.messages.clear();
+    for (int button : {67, 49, 72}) {
+      h.Button(button)->click();
+    }
+    QCOMPARE(registry.changes(), changes);
+    QCOMPARE(h.messages.size(), 3);
+    QVERIFY(h.messages.first().startsWith(QStringLiteral("注意:")));
+    QVERIFY(h.messages.first().contains(QStringLiteral("管理员")));
+    QVERIFY(h.messages.first().contains(QStringLiteral("拒绝访问")));
+
     // Asked once a game: the ticks while it stays attached ask nothing more.
     emit h.window.attachTimer().ticked();
     emit h.window.attachTimer().ticked();

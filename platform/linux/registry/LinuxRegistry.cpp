@@ -47,8 +47,9 @@ RegistryHive LinuxRegistry::DefaultHive() {
 }
 
 Registry::UseCheck LinuxRegistry::HiveInUse(const RegistryHive& hive) {
-  if (!hive.reachable()) {
-    return {Use::Unknown, hive.unreachable};
+  // Only a Wine prefix's file can be changed here, never a machine's own registry.
+  if (hive.folder.empty()) {
+    return {Use::Unknown, hive.unreachable.empty() ? "不是Wine环境的注册表" : hive.unreachable};
   }
   if (wine::ServerRuns(hive.folder, tmpDir_)) {
     return {Use::InUse, {}};
@@ -65,7 +66,7 @@ Registry::UseCheck LinuxRegistry::HiveInUse(const RegistryHive& hive) {
 }
 
 std::string LinuxRegistry::GamePath(const RegistryHive& hive, const std::string& localFolder) {
-  return hive.reachable() ? wine::WindowsPath(hive.folder, localFolder) : std::string{};
+  return hive.folder.empty() ? std::string{} : wine::WindowsPath(hive.folder, localFolder);
 }
 
 bool LinuxRegistry::Change(const RegistryHive& hive, const std::string& keyPath,

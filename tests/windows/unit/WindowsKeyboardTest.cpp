@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/windows/WindowsKeyboard.h"
+
+namespace vellmora {
+namespace {
+
+// MapVirtualKeyA of the US layout, which the test display has.
+TEST(WindowsKeyboardTest, KnowsTheCharacterAndScanCodeOfAKey) {
+  WindowsKeyboard keyboard;
+  struct Case {
+    int key;
+    uint32_t character;
+    uint8_t scanCode;
+  };
+  for (const Case c : {
+           Case{'A', 'A', 0x1E}, Case{'4', '4', 0x05}, Case{VirtualKey::Enter, '\r', 0x1C},
+           Case{VirtualKey::Space, ' ', 0x39}, Case{VirtualKey::F(1), 0, 0x3B},
+           Case{VirtualKey::Minus, '-', 0x0C}, Case{0, 0, 0},
+           Case{256, 0, 0},  // not a key: never passed on
+       }) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(keyboard.CharacterOfKey(c.key), c.character);
+    EXPECT_EQ(keyboard.ScanCodeOfKey(c.key), c.scanCode);
+  }
+}
+
+// A key sent is seen held by the asynchronous key state, as a key the player holds in the
+// game's window is.
+TEST(WindowsKeyboardTest, SeesAKeyItSendsHeldUntilItIsReleased) {
+  WindowsKeyboard keyboard;
+  EXPECT_FALSE(keyboard.NotifyKeyChanges([] {}));
+  const int key = VirtualKey::F(9);
+  const uint8_t scanCode = keyboard.ScanCodeOfKey(key);
+  keyboard.SendKeyEvent(key, scanCode, false, true);
+  const bool heldSeen = keyboard.IsKeyDown(key);
+  const KeyStates held = keyboard.ReadKeyStates();
+  keyboard.SendKeyEvent(key, scanCode, false, false);
+  if (!heldSeen && ::GetForegroundWindow() == nullptr) {
+    GTEST_SKIP() << "no display: Wine passes sent keys on only with one";
+  }
+  EXPECT_TRUE(heldSeen);
+  EXPECT_TRUE(held[static_cast<size_t>(key)]);
+  EXPECT_EQ(held.count(), 1u) << held.to_string();
+  EXPECT_FALSE(keyboard.IsKeyDown(key));
+  EXPECT_FALSE(keyboard.ReadKeyStates()[static_cast<size_t>(key)]);
+  EXPECT_FALSE(keyboard.IsKeyDown(0));
+}
+
+}  // namespace
+}  // namespace vellmora

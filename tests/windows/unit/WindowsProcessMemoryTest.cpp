@@ -1,0 +1,249 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cerrno>
+#include <vector>
+
+#include "platform/windows/WindowsProcessMemory.h"
+#include "tests/windows/unit/ChildProcess.h"
+#include "tests/windows/unit/LowMemory.h"
+
+namespace vellmora {
+namespace {
+
+using test::ChildPattern;
+using test::ChildProcess;
+using test::kPageSize;
+using test::LowMemory;
+
+std::vector<std::byte> Bytes(std::initializer_list<int> values) {
+  std::vector<std::byte> bytes;
+  for (int value : values) {
+    bytes.push_back(static_cast<std::byte>(value));
+  }
+  return bytes;
+}
+
+std::vector<std::byte> Pattern(size_t page, size_t from, size_t count) {
+  std::vector<std::byte> bytes;
+  for (size_t i = from; i < from + count; ++i) {
+    bytes.push_back(ChildPattern(page, i));
+  }
+  return bytes;
+}
+
+class WindowsProcessMemoryTest : public testing::Test {
+ protected:
+  WindowsProcessMemory memory_;
+};
+
+// The tool's own memory, named as kOwnProcess and by its own process id (opened as any game).
+TEST_F(WindowsProcessMemoryTest, ReadsAndWritesItsOwnMemoryByEitherName) {
+  LowMemory own(1);
+  ASSERT_TRUE(own.valid() && own.Commit(0, 1, PAGE_READWRITE));
+  for (const int32_t pid : {kOwnProcess, static_cast<int32_t>(::GetCurrentProcessId())}) {
+    SCOPED_TRACE(pid);
+    const std::vector<std::byte> written = Bytes({0x12, 0x34, 0x56, 0x78, pid & 0xFF});
+    ASSERT_TRUE(memory_.Write(pid, own.address() + 0x80, written));
+    EXPECT_EQ(std::vector(own.bytes() + 0x80, own.bytes() + 0x80 + written.size()), written);
+    std::vector<std::byte> read(written.size());
+    const TransferResult result = memory_.Read(pid, own.address() + 0x80, read);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result.error, 0);
+    EXPECT_EQ(read, written);
+  }
+}
+
+TEST_F(WindowsProcessMemoryTest, ReadsAndWritesAChildsMemory) {
+  ChildProcess child;
+  ASSERT_TRUE(child.started()) << child.error();
+  const int32_t pid = static_cast<int32_t>(child.pid());
+  const uint32_t writable = child.base() + ChildProcess::kWritablePage * kPageSize;
+
+  std::vector<std::byte> read(64);
+  ASSERT_TRUE(memory_.Read(pid, writable + 100, read));
+  EXPECT_EQ(read, Pattern(ChildProcess::kWritablePage, 100, 64));
+
+  const std::vector<std::byte> written = Bytes({0xDE, 0xAD, 0xBE, 0xEF});
+  ASSERT_TRUE(memory_.Write(pid, writable + 0xFFE, written));
+  EXPECT_EQ(child.Bytes(writable + 0xFFE, 2), Bytes({0xDE, 0xAD}));
+  std::vector<std::byte> back(4);
+  ASSERT_TRUE(memory_.Read(pid, writable + 0xFFC, back));
+  EXPECT_EQ(back,
+            (std::vector{ChildPattern(0, 0xFFC), ChildPattern(0, 0xFFD), written[0], written[1]}));
+}
+
+// The game's code is read-only: a write there goes through, and the pages keep their
+// protection afterwards.
+TEST_F(WindowsProcessMemoryTest, WritesIntoAChildsReadOnlyPagesAndLeavesThemReadOnly) {
+  ChildProcess child;
+  ASSERT_TRUE(child.started()) << child.error();
+  const int32_t pid = static_cast<int32_t>(child.pid());
+  struct Case {
+    size_t page;
+    DWORD protection;
+  };
+  for (const Case c : {Case{ChildProcess::kReadOnlyPage, PAGE_READONLY},
+                       Case{ChildProcess::kCodePage, PAGE_EXECUTE_READ}}) {
+    SCOPED_TRACE(c.page);
+    const uint32_t address = child.base() + static_cast<uint32_t>(c.page) * kPageSize + 0x40;
+    const std::vector<std::byte> written = Bytes({0x90, 0x90, 0xC3});
+    const TransferResult result = memory_.Write(pid, address, written);
+    ASSERT_TRUE(result) << result.error;
+    EXPECT_EQ(child.Bytes(address, 3), written);
+
+    const HANDLE process = ::OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, child.pid());
+    ASSERT_NE(process, nullptr);
+    MEMORY_BASIC_INFORMATION region{};
+    ASSERT_NE(::VirtualQueryEx(process, reinterpret_cast<void*>(uintptr_t{address}), &region,
+                               sizeof region),
+              0u);
+    ::CloseHandle(process);
+    EXPECT_EQ(region.Protect, c.protection);
+  }
+}
+
+// Wine's own WriteProcessMemory writes through page protection, so the fallback for Windows,
+// which refuses, is driven here on its own: across two regions of different protection
+// (data, then code), each gets its own protection back.
+TEST_F(WindowsProcessMemoryTest, WriteThroughProtectionRestoresEachRegionsProtection) {
+  LowMemory own(3);
+  ASSERT_TRUE(own.valid() && own.Commit(0, 2, PAGE_READWRITE));
+  ASSERT_TRUE(own.Protect(0, 1, PAGE_READONLY) && own.Protect(1, 1, PAGE_EXECUTE_READ));
+  const std::vector<std::byte> written = Bytes({1, 2, 3, 4, 5, 6});
+  const uint32_t address = own.address(1) - 3;
+  ASSERT_TRUE(WriteThroughProtection(::GetCurrentProcess(), address, written));
+  EXPECT_EQ(std::vector(own.bytes(1) - 3, own.bytes(1) + 3), written);
+  EXPECT_EQ(test::ProtectionAt(own.address(0)), static_cast<unsigned long>(PAGE_READONLY));
+  EXPECT_EQ(test::ProtectionAt(own.address(1)), static_cast<unsigned long>(PAGE_EXECUTE_READ));
+
+  // A range that runs on into a page that is not committed is not written at all, and the
+  // pages it opened are closed again.
+  const TransferResult beyond =
+      WriteThroughProtection(::GetCurrentProcess(), own.address(2) - 2, written);
+  EXPECT_FALSE(beyond);
+  EXPECT_EQ(beyond.error, EFAULT);
+  EXPECT_EQ(std::vector(own.bytes(2) - 2, own.bytes(2)), Bytes({0, 0}));
+  EXPECT_EQ(test::ProtectionAt(own.address(1)), static_cast<unsigned long>(PAGE_EXECUTE_READ));
+}
+
+// Memory that is not there fails as a fault: neither refused nor a game that quit. (Pages
+// that are only reserved read as zeros under Wine, unlike Windows: free ones are used here.)
+TEST_F(WindowsProcessMemoryTest, MissingMemoryIsAFaultNotARefusal) {
+  ChildProcess child;
+  ASSERT_TRUE(child.started()) << child.error();
+  struct Case {
+    const char* what;
+    uint32_t address;
+    size_t size;
+  };
+  const uint32_t free = child.base() + ChildProcess::kPages * kPageSize;
+  for (const Case c : {Case{"never mapped", 0x1000, 4}, Case{"free", free, 4},
+                       Case{"runs on into free memory", free - 2, 4}}) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::byte> buffer(c.size);
+    for (const TransferResult result :
+         {memory_.Read(static_cast<int32_t>(child.pid()), c.address, buffer),
+          memory_.Write(static_cast<int32_t>(child.pid()), c.address, buffer)}) {
+      EXPECT_FALSE(result);
+      EXPECT_EQ(result.error, EFAULT);
+      EXPECT_FALSE(result.accessDenied());
+      EXPECT_FALSE(result.processGone());
+    }
+  }
+  // The bytes before the reserved page are the child's own still.
+  EXPECT_EQ(child.Bytes(free - 2, 2), Pattern(ChildProcess::kCodePage, kPageSize - 2, 2));
+}
+
+// A game that quit reads as gone, both while some handle keeps its process object (it then
+// refuses transfers with access denied on Windows) and once no process has its id.
+TEST_F(WindowsProcessMemoryTest, AProcessThatEndedIsGoneNotRefused) {
+  ChildProcess child;
+  ASSERT_TRUE(child.started()) << child.error();
+  const int32_t pid = static_cast<int32_t>(child.pid());
+  child.Quit();
+  std::vector<std::byte> buffer(4);
+  const TransferResult read = memory_.Read(pid, child.base(), buffer);
+  EXPECT_FALSE(read);
+  EXPECT_TRUE(read.processGone()) << read.error;
+  const TransferResult write = memory_.Write(pid, child.base(), buffer);
+  EXPECT_FALSE(write);
+  EXPECT_TRUE(write.processGone()) << write.error;
+
+  // Process ids are multiples of 4: this one is never given out.
+  const TransferResult unknown = memory_.Read(0x7FFFFFF1, child.base(), buffer);
+  EXPECT_FALSE(unknown);
+  EXPECT_TRUE(unknown.processGone()) << unknown.error;
+  EXPECT_EQ(
+      memory_.ReadRanges(0x7FFFFFF1, std::array{ProcessMemory::ReadRange{child.base(), buffer}}),
+      0u);
+  EXPECT_EQ(memory_.RegionEnd(0x7FFFFFF1, child.base()), std::nullopt);
+}
+
+TEST_F(WindowsProcessMemoryTest, ReadRangesReadsUpToTheFirstRangeThatFails) {
+  ChildProcess child;
+  ASSERT_TRUE(child.started()) << child.error();
+  const int32_t pid = static_cast<int32_t>(child.pid());
+  const uint32_t base = child.base();
+  std::array<std::byte, 4> first{};
+  std::array<std::byte, 8> second{};
+  std::array<std::byte, 2> third{};
+  std::array<std::byte, 4> fourth{};
+  const std::array ranges{
+      ProcessMemory::ReadRange{base + 10, first},
+      ProcessMemory::ReadRange{base + 0x1FFC, second},  // across the read-only and code pages
+      ProcessMemory::ReadRange{base + 0x20, {}},        // empty: read whole
+      ProcessMemory::ReadRange{base + 0x2FFF, third},   // its second byte is free memory
+      ProcessMemory::ReadRange{base + 30, fourth},
+  };
+  EXPECT_EQ(memory_.ReadRanges(pid, ranges), 3u);
+  EXPECT_EQ(std::vector(first.begin(), first.end()), Pattern(0, 10, 4));
+  std::vector<std::byte> expected = Pattern(1, 0xFFC, 4);
+  const std::vector<std::byte> code = Pattern(2, 0, 4);
+  expected.insert(expected.end(), code.begin(), code.end());
+  EXPECT_EQ(std::vector(second.begin(), second.end()), expected);
+  EXPECT_EQ(fourth, (std::array<std::byte, 4>{}));  // never reached
+
+  EXPECT_EQ(memory_.ReadRanges(pid, std::span(ranges).subspan(0, 3)), 3u);
+  EXPECT_EQ(memory_.ReadRanges(pid, std::span(ranges).subspan(4)), 1u);
+  EXPECT_EQ(std::vector(fourth.begin(), fourth.end()), Pattern(0, 30, 4));
+}
+
+// The run of readable regions from an address: regions of any readable protection that
+// follow without a gap, up to a page that is not committed or not readable.
+TEST_F(WindowsProcessMemoryTest, RegionEndFollowsAdjacentReadableRegions) {
+  LowMemory own(7);
+  ASSERT_TRUE(own.valid() && own.Commit(0, 5, PAGE_READWRITE));
+  // Pages: 0-1 read-write, 2 read-only, 3 no access, 4 read-write, 5-6 reserved.
+  ASSERT_TRUE(own.Protect(2, 1, PAGE_READONLY) && own.Protect(3, 1, PAGE_NOACCESS));
+  struct Case {
+    uint32_t address;
+    std::optional<uint64_t> end;
+  };
+  for (const Case c : {
+           Case{own.address(0), own.address(3)},
+           Case{own.address(1) + 0x123, own.address(3)},
+           Case{own.address(2) + 0xFFF, own.address(3)},
+           // The region holding the address counts whatever it allows, as a mapping does on
+           // Linux; the readable page after it follows.
+           Case{own.address(3), own.address(5)},
+           Case{own.address(4), own.address(5)},
+           Case{own.address(5), std::nullopt},  // reserved, not committed
+           Case{0x1000, std::nullopt},
+       }) {
+    SCOPED_TRACE(c.address);
+    EXPECT_EQ(memory_.RegionEnd(kOwnProcess, c.address), c.end);
+  }
+
+  ChildProcess child;
+  ASSERT_TRUE(child.started()) << child.error();
+  // The child's writable, read-only and code pages are one run.
+  EXPECT_EQ(memory_.RegionEnd(static_cast<int32_t>(child.pid()), child.base() + 5),
+            child.base() + 3 * kPageSize);
+}
+
+}  // namespace
+}  // namespace vellmora
