@@ -13,6 +13,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <thread>
@@ -76,20 +78,24 @@ TEST(LinuxDesktopProcesses, ProgramRunByAWineLoaderIsListedUnderItsWindowsName) 
   fs::create_directories(directory);
   const fs::path loader = directory / "wine64-preloader";
   fs::copy_file("/bin/sleep", loader, fs::copy_options::overwrite_existing);
+  const char* const argvZero = "Z:\\games\\vellmora\\Game.exe";
 
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    const char* argv[] = {"Z:\\games\\vellmora\\Game.exe", "30", nullptr};
+    const char* argv[] = {argvZero, "30", nullptr};
     ::execv(loader.c_str(), const_cast<char* const*>(argv));
     ::_exit(127);
   }
-  // Until exec has replaced the forked copy, the child still runs this test binary.
-  const fs::path exeLink = fs::path("/proc") / std::to_string(child) / "exe";
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  std::error_code error;
-  while (fs::read_symlink(exeLink, error) != loader &&
-         std::chrono::steady_clock::now() < deadline) {
+  // Until exec has replaced the forked copy, the child still runs this test binary; the kernel
+  // switches the exe link before it sets the new command line, so wait for the command line.
+  const fs::path cmdline = fs::path("/proc") / std::to_string(child) / "cmdline";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  const auto commandLine = [&cmdline] {
+    std::ifstream file(cmdline, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+  };
+  while (!commandLine().starts_with(argvZero) && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 
