@@ -288,7 +288,7 @@ class UndoWidgetTest : public QObject {
     Harness h;
     constexpr uint32_t kTicked = 0xC02000;
     constexpr uint32_t kClicked = 0xC02010;
-    FormTimer ticker(QStringLiteral("时钟999"), 0, &h.window);
+    FormTimer ticker(QStringLiteral("时钟999"), 0, h.context.beats, &h.window);
     QObject::connect(&ticker, &FormTimer::ticked, &h.window,
                      [&] { h.context.memory.WriteInt32(h.game.pid(), kTicked, 7); });
     auto* button = new QPushButton(QStringLiteral("等一下"), h.Find<QWidget>("分组框6"));
