@@ -6,8 +6,8 @@
 // through /proc/PID/mem with its own reader, at the game's addresses written down again below.
 // Skipped, with the reason, without Wine or without the Windows build.
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/types.h>
