@@ -3,14 +3,19 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "history/ChangeHistory.h"
 
@@ -32,6 +37,19 @@ bool IsUndoOrRedoKey(const QKeyEvent& key) {
     }
   }
   return false;
+}
+
+// The menu a text box shows on a right click, null for any other widget. A plain text box
+// gets its context menu events on its viewport.
+std::unique_ptr<QMenu> TextBoxMenu(QWidget& receiver, const QContextMenuEvent& event) {
+  if (auto* line = qobject_cast<QLineEdit*>(&receiver)) {
+    return std::unique_ptr<QMenu>(line->createStandardContextMenu());
+  }
+  if (auto* text = qobject_cast<QPlainTextEdit*>(receiver.parentWidget());
+      text != nullptr && text->viewport() == &receiver) {
+    return std::unique_ptr<QMenu>(text->createStandardContextMenu(event.pos()));
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -56,10 +74,12 @@ void HistoryDock::createWidgets() {
       QStringLiteral("重做"), &window_);
   redo_->setObjectName(QStringLiteral("重做"));
   redo_->setShortcuts(kRedoKeys);
-  // The keys belong to the whole window, whichever control has the focus.
+  // The keys belong to the whole window, whichever control has the focus, and to the dock
+  // when it floats as a window of its own.
   for (QAction* action : {undo_, redo_}) {
     action->setShortcutContext(Qt::WindowShortcut);
     window_.addAction(action);
+    addAction(action);
   }
 
   auto* content = new QWidget(this);
@@ -104,15 +124,58 @@ void HistoryDock::connectWidgets() {
 }
 
 bool HistoryDock::eventFilter(QObject* watched, QEvent* event) {
+  if (!watched->isWidgetType()) {
+    return QDockWidget::eventFilter(watched, event);
+  }
+  auto& widget = *static_cast<QWidget*>(watched);
+  const QWidget* const window = widget.window();
+  if (window != &window_ && window != this) {
+    return QDockWidget::eventFilter(watched, event);
+  }
   const bool keyEvent =
       event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress;
-  if (keyEvent && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == &window_ &&
-      IsUndoOrRedoKey(*static_cast<QKeyEvent*>(event))) {
+  if (keyEvent && IsUndoOrRedoKey(*static_cast<QKeyEvent*>(event))) {
     // Not the box's: the window's shortcut runs, and a key press that gets past it is dropped.
     event->ignore();
     return true;
   }
+  if (event->type() == QEvent::ContextMenu) {
+    auto& menuEvent = *static_cast<QContextMenuEvent*>(event);
+    if (std::unique_ptr<QMenu> menu = TextBoxMenu(widget, menuEvent)) {
+      OfferWindowUndo(*menu);
+      // As the box itself shows it: open without waiting, gone when closed.
+      menu->setAttribute(Qt::WA_DeleteOnClose);
+      menu.release()->popup(menuEvent.globalPos());
+      return true;
+    }
+  }
   return QDockWidget::eventFilter(watched, event);
+}
+
+void HistoryDock::OfferWindowUndo(QMenu& menu) {
+  // The box's own undo and redo would bring back an earlier text and write it as a new edit:
+  // the window's commands take their place, so the menu takes the game's value back. Newer Qt
+  // names a text box's entries (edit-undo, edit-redo); Qt 6.4 names only a plain text box's,
+  // and a line box's are known by their caption (its key after a tab, unless the window holds
+  // the key, as it does here).
+  const auto isBoxOwn = [](const QAction& action, const char* name, const char* caption) {
+    const QString text = QLineEdit::tr(caption);
+    return action.objectName() == QLatin1String(name) || action.text() == text ||
+           action.text().startsWith(text + QLatin1Char('\t'));
+  };
+  const QList<QAction*> actions = menu.actions();
+  for (QAction* own : actions) {
+    QAction* replacement = nullptr;
+    if (isBoxOwn(*own, "edit-undo", "&Undo")) {
+      replacement = undo_;
+    } else if (isBoxOwn(*own, "edit-redo", "&Redo")) {
+      replacement = redo_;
+    }
+    if (replacement != nullptr) {
+      menu.insertAction(own, replacement);
+      menu.removeAction(own);
+    }
+  }
 }
 
 void HistoryDock::ShowEntries() {

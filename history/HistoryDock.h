@@ -7,6 +7,7 @@ class QAction;
 class QLabel;
 class QListWidget;
 class QMainWindow;
+class QMenu;
 class QToolButton;
 
 namespace vellmora {
@@ -15,8 +16,9 @@ class ChangeHistory;
 
 // The window's undo and redo: the two commands (Ctrl+Z; Ctrl+Shift+Z and Ctrl+Y) and a dock
 // with their buttons, the list of the player's changes, newest first, and what the last undo
-// or redo did. The keys work whichever control has the focus: a box's own text undo never
-// runs, since in this tool a box's text is the game's value.
+// or redo did. The keys work whichever control has the focus, and a box's right-click menu
+// offers the same two commands: a box's own text undo never runs, since in this tool a box's
+// text is the game's value.
 class HistoryDock final : public QDockWidget {
   Q_OBJECT
 
@@ -33,6 +35,7 @@ class HistoryDock final : public QDockWidget {
   void createWidgets();
   void connectWidgets();
   void ShowEntries();
+  void OfferWindowUndo(QMenu& menu);
   // Undoes the newest entries down to the chosen row.
   void UndoToChosen();
 

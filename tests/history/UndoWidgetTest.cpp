@@ -6,12 +6,17 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QtTest>
+#include <algorithm>
 #include <bit>
 #include <map>
 #include <vector>
@@ -142,6 +147,47 @@ struct Harness {
   }
   const ChangeHistory& history() const { return context.history; }
   QString Status() { return Find<QLabel>("撤销状态")->text(); }
+  QAction* WindowUndo() { return window.findChild<QAction*>(QStringLiteral("撤销")); }
+  QAction* WindowRedo() { return window.findChild<QAction*>(QStringLiteral("重做")); }
+
+  // An entry of a menu that is gone: the action itself may be deleted with it (compare only).
+  struct MenuEntry {
+    const QAction* action;
+    QString name;
+    QString text;
+  };
+  struct Menu {
+    QList<MenuEntry> entries;
+    bool contains(const QAction* action) const {
+      return std::any_of(entries.begin(), entries.end(),
+                         [&](const MenuEntry& entry) { return entry.action == action; });
+    }
+  };
+  // The player right-clicks the box (the platform reports a context menu event where the
+  // click fell: a plain text box's on its viewport) and clicks `choice` in the menu that
+  // opens, or closes it. What the menu offered is returned.
+  Menu RightClick(QWidget& box, QAction* choice = nullptr) {
+    Menu offered;
+    auto* text = qobject_cast<QPlainTextEdit*>(&box);
+    QWidget& receiver = text != nullptr ? *text->viewport() : box;
+    const QPoint at = receiver.rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, receiver.mapToGlobal(at));
+    QCoreApplication::sendEvent(&receiver, &event);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr) {
+      return offered;
+    }
+    for (const QAction* action : menu->actions()) {
+      offered.entries.append({action, action->objectName(), action->text()});
+    }
+    if (choice != nullptr && menu->actions().contains(choice)) {
+      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(choice).center());
+    } else {
+      menu->close();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return offered;
+  }
 };
 
 }  // namespace
@@ -190,6 +236,89 @@ class UndoWidgetTest : public QObject {
     QCOMPARE(h.Find<QLineEdit>("编辑框21")->text(), QStringLiteral("12345"));
     QCOMPARE(h.history().undone().size(), size_t{1});
     QCOMPARE(h.Status(), QStringLiteral("已撤销：人物属性 · 金钱"));
+  }
+
+  // A box's right-click menu offers the window's undo and redo in place of its own text undo,
+  // which would bring back an earlier text and write it as a new edit.
+  void aBoxsRightClickMenuTakesTheGamesValueBack() {
+    Harness h;
+    const Memory before = h.Snapshot();
+    h.TypeInto("编辑框21", QStringLiteral("99999"));
+    const Memory after = h.Snapshot();
+    auto& box = *h.Find<QLineEdit>("编辑框21");
+    QVERIFY(box.isUndoAvailable());  // the box's own undo would have a text to bring back
+
+    QVERIFY(h.RightClick(box, h.WindowUndo()).contains(h.WindowUndo()));
+    QVERIFY2(h.Snapshot() == before, qPrintable(h.Status()));
+    QCOMPARE(box.text(), QStringLiteral("12345"));
+    QCOMPARE(h.history().done().size(), size_t{0});  // no new edit was written
+    QCOMPARE(h.history().undone().size(), size_t{1});
+    QVERIFY(h.RightClick(box, h.WindowRedo()).contains(h.WindowRedo()));
+    QVERIFY2(h.Snapshot() == after, qPrintable(h.Status()));
+    QCOMPARE(box.text(), QStringLiteral("99999"));
+  }
+
+  // Every text box of every page, and the table editors' descriptions, offer the window's
+  // two commands and none of their own.
+  void noTextBoxMenuOffersItsOwnUndo() {
+    Harness h;
+    QList<QWidget*> boxes;
+    for (auto* line : h.window.findChildren<QLineEdit*>()) {
+      boxes.append(line);
+    }
+    for (auto* text : h.window.findChildren<QPlainTextEdit*>()) {
+      boxes.append(text);
+    }
+    int editable = 0;
+    for (QWidget* box : boxes) {
+      if (qobject_cast<QComboBox*>(box->parentWidget())) {
+        continue;
+      }
+      for (int page = 0; page < h.window.pages().count(); ++page) {
+        if (h.window.pages().widget(page)->isAncestorOf(box)) {
+          h.window.pages().setCurrentIndex(page);
+        }
+      }
+      if (!box->isVisible()) {
+        continue;  // a control the window keeps hidden
+      }
+      const auto* line = qobject_cast<QLineEdit*>(box);
+      const auto* text = qobject_cast<QPlainTextEdit*>(box);
+      const bool readOnly = line != nullptr ? line->isReadOnly() : text->isReadOnly();
+      const Harness::Menu offered = h.RightClick(*box);
+      QVERIFY2(!offered.entries.isEmpty(), qPrintable(box->objectName()));
+      for (const Harness::MenuEntry& entry : offered.entries) {
+        // A text box's own entries: named so in newer Qt, and captioned so (untranslated here).
+        const bool own = entry.name == QLatin1String("edit-undo") ||
+                         entry.name == QLatin1String("edit-redo") ||
+                         entry.text.startsWith(QLatin1String("&Undo")) ||
+                         entry.text.startsWith(QLatin1String("&Redo"));
+        QVERIFY2(!own, qPrintable(box->objectName() + QLatin1Char(' ') + entry.text));
+      }
+      if (!readOnly) {
+        ++editable;
+        QVERIFY2(offered.contains(h.WindowUndo()) && offered.contains(h.WindowRedo()),
+                 qPrintable(box->objectName()));
+      }
+    }
+    QVERIFY(editable > 80);
+  }
+
+  // Floating, the dock is a window of its own; the keys still take the game's value back.
+  void theKeysWorkWhileTheDockFloats() {
+    Harness h;
+    h.TypeInto("编辑框21", QStringLiteral("99999"));
+    auto* dock = h.Find<QDockWidget>("修改记录");
+    dock->setFloating(true);
+    dock->show();
+    QApplication::setActiveWindow(dock);
+    QVERIFY(QTest::qWaitForWindowActive(dock));
+    auto* list = h.Find<QListWidget>("修改记录列表");
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(h.PeekI32(kMoney), 12345);
+    QTest::keyClick(list, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(h.PeekI32(kMoney), 99999);
   }
 
   void leavingTheBoxEndsItsEntry() {
