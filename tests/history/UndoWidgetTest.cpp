@@ -89,8 +89,12 @@ struct Harness {
     emit context.refreshTimers.attributes().ticked();  // the boxes show the game's values
     window.resize(1280, 800);
     window.show();
-    QApplication::setActiveWindow(&window);
-    Q_ASSERT(QTest::qWaitForWindowActive(&window));
+    window.activateWindow();
+    // The keys and the focus go to the active window only (not inside an assertion: release
+    // builds drop those).
+    if (!QTest::qWaitForWindowActive(&window)) {
+      qFatal("the window did not become active");
+    }
   }
 
   template <typename T = QWidget>
@@ -311,7 +315,7 @@ class UndoWidgetTest : public QObject {
     auto* dock = h.Find<QDockWidget>("修改记录");
     dock->setFloating(true);
     dock->show();
-    QApplication::setActiveWindow(dock);
+    dock->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(dock));
     auto* list = h.Find<QListWidget>("修改记录列表");
     list->setFocus();
