@@ -160,6 +160,10 @@ QByteArray TargetMemory::ReadBytesToRegionEnd(int32_t pid, uint32_t address) con
   return text;
 }
 
+std::optional<uint64_t> TargetMemory::RegionEnd(int32_t pid, uint32_t address) const {
+  return memory_.RegionEnd(pid, address);
+}
+
 QString TargetMemory::ReadTextToRegionEnd(int32_t pid, uint32_t address) const {
   const QByteArray bytes = ReadBytesToRegionEnd(pid, address);
   // Plain ASCII (version texts, most ids) is the same in GBK; setting up the GBK

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "core/WriteRecorder.h"
@@ -51,6 +52,9 @@ class TargetMemory {
   QString ReadTextToRegionEnd(int32_t pid, uint32_t address) const;
   // The same bytes, undecoded.
   QByteArray ReadBytesToRegionEnd(int32_t pid, uint32_t address) const;
+  // The end of the run of readable memory that holds `address` (the first address past it);
+  // none when nothing is readable there.
+  std::optional<uint64_t> RegionEnd(int32_t pid, uint32_t address) const;
 
   // Integer writers keep the low 32, 16 or 8 bits of the value.
   bool WriteInt32(int32_t pid, uint32_t address, int64_t value) const;

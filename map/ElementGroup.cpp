@@ -209,10 +209,7 @@ void ElementGroup::RunMonsterPass(MonsterPass pass) {
   // monsters: records past it do not exist. That end is asked once a game process (the
   // automatic modes run a pass twice a second), and again after a read inside it failed.
   if (monsterMemoryEndPid_ != pid || !monsterMemoryEnd_) {
-    monsterMemoryEnd_.reset();
-    if (ProcessMemory* process = tools_.context().platform.memory.get()) {
-      monsterMemoryEnd_ = process->RegionEnd(pid, addresses.MonsterPresentAddr);
-    }
+    monsterMemoryEnd_ = memory.RegionEnd(pid, addresses.MonsterPresentAddr);
     monsterMemoryEndPid_ = pid;
   }
   const std::optional<uint64_t> end = monsterMemoryEnd_;
