@@ -43,7 +43,6 @@ class PlayerActions final : public EventDeliveryWatcher {
   QWidget& window_;
   PlayerInputApplication* application_ = nullptr;
   int depth_ = 0;
-  int ticks_ = 0;
 
   // The open action's control and what it showed when the action began.
   QPointer<QWidget> control_;

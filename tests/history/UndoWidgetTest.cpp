@@ -185,7 +185,15 @@ struct Harness {
       offered.entries.append({action, action->objectName(), action->text()});
     }
     if (choice != nullptr && menu->actions().contains(choice)) {
-      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(choice).center());
+      // The player steps down the menu to the entry with the arrow key and presses Enter.
+      while (menu->activeAction() != choice) {
+        const QAction* before = menu->activeAction();
+        QTest::keyClick(menu, Qt::Key_Down);
+        if (menu->activeAction() == before) {
+          break;  // the arrow does not move: the entry cannot be reached
+        }
+      }
+      QTest::keyClick(menu, Qt::Key_Return);
     } else {
       menu->close();
     }
