@@ -50,7 +50,6 @@ constexpr const char* kX11Sockets = "/tmp/.X11-unix";
 
 // The party's 精, written down again from the game's records.
 constexpr uint32_t kParty = 0xC0F160;
-constexpr uint32_t kMemberStride = 0x5f4;
 constexpr uint32_t kJingMax = 0x4;
 constexpr uint32_t kJing = 0x154;
 
