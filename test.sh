@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Sets up, builds and runs every test: unit, widget and end-to-end (on a private Xvfb).
-# Two further stages run on request:
-#   VELLMORA_WINDOWS_STAGE=1  vellmora-modifier.exe built for Windows and its tests run by Wine
-#                             (skipped with the reason where Qt's source cannot be downloaded)
-#   VELLMORA_CLANG_STAGE=1    the unit and widget tests once more, built by Clang (build-clang/)
+# Sets up, builds and runs every test: unit, widget and end-to-end (on a private Xvfb), then
+# two further stages, each left out when set to 0:
+#   VELLMORA_WINDOWS_STAGE    vellmora-modifier.exe built for Windows and its tests run by Wine
+#                             (Qt for Windows from ../shared/qt6-windows, else built from Debian's
+#                             source, about an hour; skipped with the reason where that source
+#                             cannot be downloaded)
+#   VELLMORA_CLANG_STAGE      everything built once more by Clang (build-clang/), warnings as
+#                             errors, and the unit and widget tests run there
 set -euo pipefail
 # Warnings are errors here (and so in CI).
 export VELLMORA_WERROR=ON
@@ -32,7 +35,7 @@ fi
 
 # The Windows build before the Linux tests: the end-to-end test of the .exe is one of them.
 windows_status=77
-if [[ "${VELLMORA_WINDOWS_STAGE:-0}" == 1 ]]; then
+if [[ "${VELLMORA_WINDOWS_STAGE:-1}" != 0 ]]; then
   windows_start=$SECONDS
   windows_status=0
   vellmora_build_windows || windows_status=$?
@@ -67,6 +70,8 @@ fi
 
 # Players build with Clang too, and it warns where GCC does not. Left out when arguments pick
 # some tests only.
-if [[ "${VELLMORA_CLANG_STAGE:-0}" == 1 ]] && (($# == 0)); then
-  "$VELLMORA_ROOT/scripts/clang-tests.sh"
+if [[ "${VELLMORA_CLANG_STAGE:-1}" != 0 ]] && (($# == 0)); then
+  clang_start=$SECONDS
+  VELLMORA_CLANG_ALL=1 "$VELLMORA_ROOT/scripts/clang-tests.sh"
+  echo "Clang stage: $((SECONDS - clang_start)) s"
 fi
