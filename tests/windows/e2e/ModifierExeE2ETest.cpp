@@ -105,11 +105,6 @@ std::string PermissionsAt(pid_t pid, uint32_t address) {
   return {};
 }
 
-// The way a player who uses the keyboard reaches a control of the modifier's window: Ctrl+Tab
-// from the first page to the control's page, then Tab presses along the window's focus chain.
-// The window is built here from the same code and the same Qt (Windows' is built from the same
-// Debian source), off the display, and the same keys are pressed into it: how many Tab presses
-// the control is from where the page switch leaves the focus. -1 when Tab never reaches it.
 // The Qt application of the window built in the test; made at the first need, ended with the
 // test suite (never at the program's exit, after Qt's own globals have gone).
 std::unique_ptr<QApplication>& OffscreenApplication() {
@@ -117,6 +112,11 @@ std::unique_ptr<QApplication>& OffscreenApplication() {
   return application;
 }
 
+// The way a player who uses the keyboard reaches a control of the modifier's window: Ctrl+Tab
+// from the first page to the control's page, then Tab presses along the window's focus chain.
+// The window is built here from the same code and the same Qt (Windows' is built from the same
+// Debian source), off the display, and the same keys are pressed into it: how many Tab presses
+// the control is from where the page switch leaves the focus. -1 when Tab never reaches it.
 int TabsToControl(int page, const char* objectName) {
   static int argc = 3;
   static char program[] = "ModifierExeE2ETest";
@@ -137,7 +137,7 @@ int TabsToControl(int page, const char* objectName) {
   if (!QTest::qWaitForWindowActive(&window)) {
     return -1;
   }
-  for (int k = 0; k < page; ++k) {
+  for (int k = 0; k < page && QApplication::focusWidget(); ++k) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
   }
   if (window.pages().currentIndex() != page) {
@@ -146,7 +146,10 @@ int TabsToControl(int page, const char* objectName) {
   const QString wanted = QString::fromUtf8(objectName);
   for (int tabs = 0; tabs < 400; ++tabs) {
     QWidget* focus = QApplication::focusWidget();
-    if (focus && focus->objectName() == wanted) {
+    if (!focus) {
+      return -1;
+    }
+    if (focus->objectName() == wanted) {
       return tabs;
     }
     QTest::keyClick(focus, Qt::Key_Tab);
@@ -232,8 +235,8 @@ class ModifierExeE2ETest : public ::testing::Test {
     // Wine makes a window the foreground one when the window manager offers it the focus; the
     // test display has no window manager, so Wine is told to follow the X input focus, which
     // the test moves as a player's click would. This is the test display's, not the modifier's:
-    // without it the game is still in front when it has just shown its window, but the keys
-    // typed into the modifier's own window would go on to the game's.
+    // without it the game is still in front when it has just shown its window (the hotkeys
+    // work), but the keys typed into the modifier's own window do not reach the modifier.
     std::string output;
     ASSERT_EQ(
         wine.RunTool({"reg", "add", kX11DriverKey, "/v", "UseTakeFocus", "/d", "N", "/f"}, output),
