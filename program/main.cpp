@@ -7,6 +7,9 @@
 #include "history/PlayerInputApplication.h"
 #include "platform/SystemPlatform.h"
 #include "program/MainWindow.h"
+#ifdef _WIN32
+#include "program/windows/UiFonts.h"
+#endif
 
 namespace {
 
@@ -74,6 +77,9 @@ int main(int argc, char* argv[]) {
   }
 
   vellmora::PlayerInputApplication application(argc, argv);
+#ifdef _WIN32
+  vellmora::DrawUiFontsWithGdiFaces();  // before any widget takes its font
+#endif
 
   vellmora::AppContext context(vellmora::CreateSystemPlatform());
   vellmora::MainWindow window(context);

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/SystemPlatform.h"
 #include "platform/windows/WindowsDesktop.h"
-#include "platform/windows/WindowsFonts.h"
 #include "platform/windows/WindowsKeyboard.h"
 #include "platform/windows/WindowsProcessMemory.h"
 #include "platform/windows/WindowsRegistry.h"
@@ -10,8 +9,6 @@
 namespace vellmora {
 
 Platform CreateSystemPlatform() {
-  // The program makes its platform right after its application object and before its window.
-  DrawUiFontsWithGdiFaces();
   Platform platform;
   platform.memory = std::make_unique<WindowsProcessMemory>();
   platform.desktop = std::make_unique<WindowsDesktop>();

@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/windows/WindowsFonts.h"
+#include "program/windows/UiFonts.h"
 
 namespace vellmora {
 namespace {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/windows/WindowsFonts.h"
+#include "program/windows/UiFonts.h"
 
 #include <windows.h>
 
