@@ -20,9 +20,15 @@ bool WindowsKeyboard::IsKeyDown(int virtualKey) {
 }
 
 KeyStates WindowsKeyboard::ReadKeyStates() {
+  return ReadKeys(KeyStates().set().reset(0));
+}
+
+KeyStates WindowsKeyboard::ReadKeys(const KeyStates& keys) {
   KeyStates states;
   for (int key = 1; key <= 255; ++key) {
-    states[static_cast<size_t>(key)] = (::GetAsyncKeyState(key) & 0x8000) != 0;
+    if (keys.test(static_cast<size_t>(key))) {
+      states[static_cast<size_t>(key)] = (::GetAsyncKeyState(key) & 0x8000) != 0;
+    }
   }
   return states;
 }

@@ -13,6 +13,8 @@ class WindowsKeyboard final : public Keyboard {
  public:
   bool IsKeyDown(int virtualKey) override;
   KeyStates ReadKeyStates() override;
+  // One GetAsyncKeyState per key asked for (under Wine each is a request to the Wine server).
+  KeyStates ReadKeys(const KeyStates& keys) override;
   // Windows tells a program of keys pressed in another program's window only through a
   // system-wide hook; the keys are polled instead.
   bool NotifyKeyChanges(std::function<void()> changed) override;
