@@ -207,7 +207,14 @@ void HotkeyEngine::SwitchedOn(const HotkeyRecord& record) {
 }
 
 void HotkeyEngine::ScheduleTick() {
-  if (!skipsIdleTicks_ || pollTimer_.isActive() || keysPolled().none()) {
+  if (!skipsIdleTicks_ || pollTimer_.isActive()) {
+    return;
+  }
+  if (keysPolled().none()) {
+    // Every record is off: no tick, and the last one's keys no longer tell
+    // what the keys are.
+    keysReadAtLastPoll_.reset();
+    keysDownAtLastPoll_ = false;
     return;
   }
   // The next tick of the 10 ms grid, so that keys pressed a moment apart are
