@@ -379,15 +379,18 @@ int RunWindowsBuild(int seconds, const QString& bareProgram) {
     std::fprintf(stderr, "reg add failed: %s\n", output.c_str());
     return 1;
   }
-  struct RestoreFocusSetting {
+  // At the end the setting goes and the prefix's server with it: each run starts its own,
+  // on its own display.
+  struct EndOfRun {
     const test::WineRuntime& wine;
-    ~RestoreFocusSetting() {
+    ~EndOfRun() {
       std::string ignored;
       wine.RunTool(
           {"reg", "delete", "HKCU\\Software\\Wine\\X11 Driver", "/v", "UseTakeFocus", "/f"},
           ignored);
+      wine.EndServer();
     }
-  } restore{wine};
+  } endOfRun{wine};
   wine.KeepServer();
   const pid_t server = FindWineServer(wine.prefix);
   if (server <= 0) {

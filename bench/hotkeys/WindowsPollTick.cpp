@@ -8,11 +8,16 @@
 // older than Wine's limit, a request to the Wine server, which the server's CPU pays for. With
 // --server-pid PID (the prefix's wineserver, bench/hotkeys/windows_poll_tick.sh finds it) that
 // CPU is read too, from the server's /proc entry through Wine's Z: drive.
-//   vellmora_windows_poll_tick_bench.exe [--ticks N] [--rounds N] [--server-pid PID]
+// Then the poll on its own 10 ms timer for --paced-seconds each way, with no key down and with W
+// held (a key no combination uses), next to the event loop with no poll.
+//   vellmora_windows_poll_tick_bench.exe [--ticks N] [--rounds N] [--paced-seconds N]
+//                                        [--server-pid PID]
 
 #include <windows.h>
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -117,6 +122,44 @@ void Round(HotkeyEngine& engine, int ticks, int serverPid, Figures& figures) {
   }
 }
 
+// The poll as the tool runs it, on its own 10 ms timer, for `seconds` of the event loop with
+// `held` down (0: no key): the process's and the Wine server's CPU as a share of one core.
+// With `keyboard` null no engine runs: the floor of the event loop.
+struct Shares {
+  double process = 0;
+  double server = -1;
+};
+
+Shares Paced(Keyboard* keyboard, int seconds, int held, int serverPid) {
+  std::optional<HotkeyEngine> engine;
+  if (keyboard) {
+    engine.emplace(*keyboard);
+    for (const HotkeyBinding& row : HotkeyTable()) {
+      engine->RegisterHotkey([](int32_t) {}, row.key, row.modifiers);
+    }
+  }
+  if (held != 0) {
+    ::keybd_event(static_cast<BYTE>(held), 0, 0, 0);
+  }
+  QEventLoop loop;
+  QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+  const std::optional<double> serverBefore = ServerCpuSeconds(serverPid);
+  const double cpuBefore = ProcessCpuSeconds();
+  const Clock::time_point start = Clock::now();
+  loop.exec();
+  const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+  Shares shares;
+  shares.process = (ProcessCpuSeconds() - cpuBefore) / wall * 100;
+  const std::optional<double> serverAfter = ServerCpuSeconds(serverPid);
+  if (serverBefore && serverAfter) {
+    shares.server = (*serverAfter - *serverBefore) / wall * 100;
+  }
+  if (held != 0) {
+    ::keybd_event(static_cast<BYTE>(held), 0, KEYEVENTF_KEYUP, 0);
+  }
+  return shares;
+}
+
 }  // namespace
 }  // namespace vellmora
 
@@ -125,11 +168,14 @@ int main(int argc, char* argv[]) {
   int ticks = 5000;
   int rounds = 7;
   int serverPid = 0;
+  int pacedSeconds = 10;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (std::strcmp(argv[i], "--ticks") == 0) {
       ticks = std::max(1, std::atoi(argv[i + 1]));
     } else if (std::strcmp(argv[i], "--rounds") == 0) {
       rounds = std::max(1, std::atoi(argv[i + 1]));
+    } else if (std::strcmp(argv[i], "--paced-seconds") == 0) {
+      pacedSeconds = std::max(1, std::atoi(argv[i + 1]));
     } else if (std::strcmp(argv[i], "--server-pid") == 0) {
       serverPid = std::atoi(argv[i + 1]);
     }
@@ -164,5 +210,23 @@ int main(int argc, char* argv[]) {
   };
   line("before: all 255 keys", 255, all);
   line("after: the table's keys, modifiers", tableKeys.keysPolled().count(), table);
+  // The tight loop asks the server little: Wine answers a key that is up from its copy of the
+  // key states while that copy is younger than 50 ms. At the poll's own pace it is older more
+  // often, and a key held down is asked of the server on every read.
+  allKeys.UnregisterHotkey(0);
+  tableKeys.UnregisterHotkey(0);
+  std::printf("\nthe poll on its 10 ms timer, %d s each, %% of one core (process / Wine server)\n",
+              pacedSeconds);
+  const Shares floor = Paced(nullptr, pacedSeconds, 0, serverPid);
+  std::printf("%-44s %8.3f / %8.3f\n", "no poll (the event loop alone)", floor.process,
+              floor.server);
+  for (const int held : {0, static_cast<int>('W')}) {
+    const Shares before = Paced(&everyKey, pacedSeconds, held, serverPid);
+    const Shares after = Paced(&keyboard, pacedSeconds, held, serverPid);
+    const char* keys = held ? "W held (no hotkey's key)" : "no key down";
+    std::printf("before: all 255 keys, %-22s %8.3f / %8.3f\n", keys, before.process, before.server);
+    std::printf("after: the table's keys, %-19s %8.3f / %8.3f\n", keys, after.process,
+                after.server);
+  }
   return 0;
 }

@@ -13,7 +13,9 @@ program="$windows_build/bench/windows/vellmora_windows_poll_tick_bench.exe"
 [ -f "$program" ] || { echo "no $program: build the Windows build's bench" >&2; exit 1; }
 export WINEPREFIX="$(cd "$build" && pwd)/tests/wine/prefix" WINEDEBUG=-all
 [ -d "$WINEPREFIX" ] || { echo "no prefix $WINEPREFIX: run ctest -R '^wine.prefix\$'" >&2; exit 1; }
-wineserver -p
+# A server of its own for the run, ended at the end.
+wineserver -p </dev/null >/dev/null 2>&1
+trap 'wineserver -k 2>/dev/null || true' EXIT
 # The prefix's server: the wineserver whose environment names this prefix.
 server=
 for entry in /proc/[0-9]*; do
