@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "app/AppContext.h"
+#include "bench/support/CountingProcessMemory.h"
 #include "bench/support/EverythingOn.h"
 #include "bench/support/StandInRun.h"
 #include "core/AttachMonitor.h"
@@ -52,33 +53,6 @@ namespace vellmora {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// The system's process memory, counting its transfers: one system call each.
-class CountingProcessMemory final : public ProcessMemory {
- public:
-  explicit CountingProcessMemory(std::unique_ptr<ProcessMemory> inner) : inner_(std::move(inner)) {}
-  TransferResult Read(int32_t pid, uint32_t address, std::span<std::byte> out) override {
-    ++transfers;
-    return inner_->Read(pid, address, out);
-  }
-  TransferResult Write(int32_t pid, uint32_t address, std::span<const std::byte> in) override {
-    ++transfers;
-    return inner_->Write(pid, address, in);
-  }
-  size_t ReadRanges(int32_t pid, std::span<const ReadRange> ranges) override {
-    ++transfers;
-    return inner_->ReadRanges(pid, ranges);
-  }
-  std::optional<uint64_t> RegionEnd(int32_t pid, uint32_t address) override {
-    ++regionLookups;
-    return inner_->RegionEnd(pid, address);
-  }
-  int64_t transfers = 0;
-  int64_t regionLookups = 0;
-
- private:
-  std::unique_ptr<ProcessMemory> inner_;
-};
 
 struct Usage {
   double userSeconds = 0;
@@ -177,8 +151,8 @@ int Run(bool underWine, int seconds, const QString& bareProgram) {
   }
 
   Platform platform = CreateSystemPlatform();
-  auto countingMemory = std::make_unique<CountingProcessMemory>(std::move(platform.memory));
-  CountingProcessMemory& counting = *countingMemory;
+  auto countingMemory = std::make_unique<bench::CountingProcessMemory>(std::move(platform.memory));
+  bench::CountingProcessMemory& counting = *countingMemory;
   platform.memory = std::move(countingMemory);
   AppContext context{std::move(platform)};
   MainWindow window{context};
@@ -439,9 +413,13 @@ int RunWindowsBuild(int seconds, const QString& bareProgram) {
     stop();
     return 1;
   }
-  // The modifier's window came up in front; the player clicks the game's.
-  PutGameInFront(*platform.desktop, *windows, game.pid());
-  line = ReadLine(modifier, 60000);
+  // The modifier's window came up in front; the player clicks the game's, again every two
+  // seconds until the modifier is ready (its own window may still be coming up).
+  const Clock::time_point readyBy = Clock::now() + std::chrono::seconds(60);
+  do {
+    PutGameInFront(*platform.desktop, *windows, game.pid());
+    line = ReadLine(modifier, 2000);
+  } while (line.empty() && Clock::now() < readyBy && modifier.state() == QProcess::Running);
   int switchedOn = 0;
   char hotkeys[8] = {};
   if (std::sscanf(line.c_str(), "ready %d %7s", &switchedOn, hotkeys) != 2) {
@@ -483,7 +461,7 @@ int RunWindowsBuild(int seconds, const QString& bareProgram) {
                  modifierPid, server);
     return 1;
   }
-  const bool attached = state == "state on attached" && game.running();
+  const bool attached = state.rfind("state on attached", 0) == 0 && game.running();
 
   const double share = (*modifierAfter - *modifierBefore) / wall * 100.0;
   const double serverWith = (*serverAfter - *serverBefore) / wall * 100.0;

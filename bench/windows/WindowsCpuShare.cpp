@@ -8,7 +8,9 @@
 //   ready SWITCHES HOTKEYS      everything on, SWITCHES clicks left a box checked, HOTKEYS is
 //                               "on" when the hotkeys came on with the game in front, then five
 //                               seconds for the switches' sounds and the timers to settle
-//   state HOTKEYS ATTACHED      answer to "state" on its standard input
+//   state HOTKEYS ATTACHED TRANSFERS
+//                               answer to "state" on its standard input: TRANSFERS is the
+//                               memory transfers a second since "ready"
 //   failed REASON
 // It then runs the window's own event loop, as the tool does, until "quit" on its standard
 // input (or the input closes).
@@ -25,6 +27,7 @@
 #include <thread>
 
 #include "app/AppContext.h"
+#include "bench/support/CountingProcessMemory.h"
 #include "bench/support/EverythingOn.h"
 #include "history/PlayerInputApplication.h"
 #include "platform/SystemPlatform.h"
@@ -64,7 +67,11 @@ bool HotkeysOn(AppContext& context) {
 int main(int argc, char* argv[]) {
   using namespace vellmora;
   PlayerInputApplication application(argc, argv);
-  AppContext context(CreateSystemPlatform());
+  Platform platform = CreateSystemPlatform();
+  auto countingMemory = std::make_unique<bench::CountingProcessMemory>(std::move(platform.memory));
+  bench::CountingProcessMemory& counting = *countingMemory;
+  platform.memory = std::move(countingMemory);
+  AppContext context(std::move(platform));
   MainWindow window(context);
   window.WatchPlayerInput(application);
   window.resize(1280, 800);
@@ -77,10 +84,13 @@ int main(int argc, char* argv[]) {
   Say("attached");
   // The starter puts the game's window in front; the refresh switches the hotkeys on within a
   // second of that.
-  const bool hotkeysOn = PumpUntil([&] { return HotkeysOn(context); }, 15000);
+  const bool hotkeysOn = PumpUntil([&] { return HotkeysOn(context); }, 30000);
   const int switchedOn = bench::SwitchEverythingOn(window);
   PumpUntil([] { return false; }, 5000);
   Say("ready " + std::to_string(switchedOn) + (hotkeysOn ? " on" : " off"));
+  const int64_t transfersAtReady = counting.transfers;
+  QElapsedTimer sinceReady;
+  sinceReady.start();
 
   // The starter's requests, read on a thread of their own and answered on the window's.
   std::thread input([&] {
@@ -88,8 +98,12 @@ int main(int argc, char* argv[]) {
     while (std::getline(std::cin, line) && line.rfind("quit", 0) != 0) {
       if (line.rfind("state", 0) == 0) {
         QMetaObject::invokeMethod(&window, [&] {
+          const double seconds = static_cast<double>(sinceReady.elapsed()) / 1000.0;
+          char transfers[64];
+          std::snprintf(transfers, sizeof transfers, " %.1f",
+                        static_cast<double>(counting.transfers - transfersAtReady) / seconds);
           Say(std::string("state ") + (HotkeysOn(context) ? "on" : "off") +
-              (bench::ShowsAttached(window) ? " attached" : " detached"));
+              (bench::ShowsAttached(window) ? " attached" : " detached") + transfers);
         });
       }
     }
