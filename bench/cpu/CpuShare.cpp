@@ -419,6 +419,10 @@ int RunWindowsBuild(int seconds, const QString& bareProgram) {
   do {
     PutGameInFront(*platform.desktop, *windows, game.pid());
     line = ReadLine(modifier, 2000);
+    if (line.rfind("note ", 0) == 0) {
+      std::printf("the Windows build: %s\n", line.c_str() + 5);
+      line.clear();
+    }
   } while (line.empty() && Clock::now() < readyBy && modifier.state() == QProcess::Running);
   int switchedOn = 0;
   char hotkeys[8] = {};

@@ -4,6 +4,9 @@
 //   table keys: the poll as it is, one GetAsyncKeyState for each key of a switched-on
 //               combination and for the four modifiers;
 //   all 255:    the same poll reading every virtual key, as it read them before.
+// On its own timer the poll of before ticks every 10 ms; the poll as it is runs a tick only
+// when the keyboard's hook has told of a key change (or a combination is switched on with keys
+// held).
 // Under Wine every GetAsyncKeyState is a call into Wine's user32 and, when its cached state is
 // older than Wine's limit, a request to the Wine server, which the server's CPU pays for. With
 // --server-pid PID (the prefix's wineserver, bench/hotkeys/windows_poll_tick.sh finds it) that
@@ -38,16 +41,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The Windows keyboard read whole whatever the poll asks for: the poll of before.
+// The Windows keyboard as the poll had it before: read whole whatever the poll asks for.
 class EveryKey final : public Keyboard {
  public:
   explicit EveryKey(WindowsKeyboard& keyboard) : keyboard_(keyboard) {}
   bool IsKeyDown(int virtualKey) override { return keyboard_.IsKeyDown(virtualKey); }
   KeyStates ReadKeyStates() override { return keyboard_.ReadKeyStates(); }
   KeyStates ReadKeys(const KeyStates&) override { return keyboard_.ReadKeyStates(); }
-  bool NotifyKeyChanges(std::function<void()> changed) override {
-    return keyboard_.NotifyKeyChanges(std::move(changed));
-  }
+  // Nor could it tell key changes: it polled on every tick.
+  bool NotifyKeyChanges(std::function<void()>) override { return false; }
   void SendKeyEvent(int virtualKey, uint8_t scanCode, bool extended, bool down) override {
     keyboard_.SendKeyEvent(virtualKey, scanCode, extended, down);
   }

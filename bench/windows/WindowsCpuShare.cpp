@@ -15,6 +15,8 @@
 // It then runs the window's own event loop, as the tool does, until "quit" on its standard
 // input (or the input closes).
 
+#include <windows.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QThread>
@@ -29,6 +31,7 @@
 #include "app/AppContext.h"
 #include "bench/support/CountingProcessMemory.h"
 #include "bench/support/EverythingOn.h"
+#include "core/AttachMonitor.h"
 #include "history/PlayerInputApplication.h"
 #include "platform/SystemPlatform.h"
 #include "program/MainWindow.h"
@@ -84,7 +87,29 @@ int main(int argc, char* argv[]) {
   Say("attached");
   // The starter puts the game's window in front; the refresh switches the hotkeys on within a
   // second of that.
-  const bool hotkeysOn = PumpUntil([&] { return HotkeysOn(context); }, 30000);
+  // Where the display's focus does not reach Wine (no window manager offers it), the
+  // modifier, whose window is in front, hands the front to the game's window as a click on it
+  // would: Windows lets the program in front do that.
+  const bool hotkeysOn = PumpUntil(
+      [&] {
+        if (HotkeysOn(context)) {
+          return true;
+        }
+        const int32_t game = context.discovery.FindWindowBy({}, AttachMonitor::kGameWindowClass,
+                                                            AttachMonitor::kGameWindowTitle);
+        if (game > 0 &&
+            context.platform.desktop->ForegroundWindow() != static_cast<WindowHandle>(game)) {
+          ::SetForegroundWindow(reinterpret_cast<HWND>(static_cast<intptr_t>(game)));
+        }
+        return false;
+      },
+      30000);
+  if (!hotkeysOn) {
+    const WindowHandle front = context.platform.desktop->ForegroundWindow();
+    Say("note the window in front is " + std::to_string(front) + " of process " +
+        std::to_string(context.discovery.ProcessIdOfWindow(front)) + ", the game is process " +
+        std::to_string(context.session.TargetPid));
+  }
   const int switchedOn = bench::SwitchEverythingOn(window);
   PumpUntil([] { return false; }, 5000);
   Say("ready " + std::to_string(switchedOn) + (hotkeysOn ? " on" : " off"));

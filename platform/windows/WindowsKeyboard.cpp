@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <atomic>
+
 namespace vellmora {
 
 namespace {
@@ -11,7 +13,66 @@ bool IsVirtualKey(int virtualKey) {
   return virtualKey >= 1 && virtualKey <= 255;
 }
 
+constexpr UINT kKeysChanged = WM_APP + 1;
+constexpr UINT_PTR kAgainTimer = 1;
+constexpr UINT kAgainMs = 15;
+constexpr wchar_t kWindowClass[] = L"VellmoraKeyChanges";
+
+// The window the hook passes key events to: one keyboard of the process is told at a time.
+std::atomic<HWND> toldWindow{nullptr};
+
+LRESULT CALLBACK KeyboardHook(int code, WPARAM message, LPARAM event) {
+  if (code == HC_ACTION) {
+    if (const HWND window = toldWindow.load()) {
+      ::PostMessageW(window, kKeysChanged, 0, 0);
+    }
+  }
+  return ::CallNextHookEx(nullptr, code, message, event);
+}
+
+// The hook's thread: sets the hook, says whether it could (through `ready`), and runs the
+// message loop the hook needs until it is told to quit.
+struct HookStart {
+  HANDLE ready = nullptr;
+  bool hooked = false;
+};
+
+DWORD WINAPI RunHook(void* parameter) {
+  auto* start = static_cast<HookStart*>(parameter);
+  MSG message;
+  ::PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);  // the thread's queue, for WM_QUIT
+  const HHOOK hook =
+      ::SetWindowsHookExW(WH_KEYBOARD_LL, KeyboardHook, ::GetModuleHandleW(nullptr), 0);
+  start->hooked = hook != nullptr;
+  ::SetEvent(start->ready);
+  if (!hook) {
+    return 1;
+  }
+  while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
+    ::DispatchMessageW(&message);
+  }
+  ::UnhookWindowsHookEx(hook);
+  return 0;
+}
+
+LRESULT CALLBACK TellingWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* keyboard = reinterpret_cast<WindowsKeyboard*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (keyboard && message == kKeysChanged) {
+    keyboard->KeysChanged(false);
+    return 0;
+  }
+  if (keyboard && message == WM_TIMER && wParam == kAgainTimer) {
+    keyboard->KeysChanged(true);
+    return 0;
+  }
+  return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
 }  // namespace
+
+WindowsKeyboard::~WindowsKeyboard() {
+  StopTelling();
+}
 
 bool WindowsKeyboard::IsKeyDown(int virtualKey) {
   // The high bit is the key's state now; the low bit (pressed since the last call) is shared
@@ -33,8 +94,72 @@ KeyStates WindowsKeyboard::ReadKeys(const KeyStates& keys) {
   return states;
 }
 
-bool WindowsKeyboard::NotifyKeyChanges(std::function<void()>) {
-  return false;
+bool WindowsKeyboard::NotifyKeyChanges(std::function<void()> changed) {
+  StopTelling();
+  if (!changed) {
+    return true;
+  }
+  const HINSTANCE module = ::GetModuleHandleW(nullptr);
+  WNDCLASSW windowClass{};
+  windowClass.lpfnWndProc = TellingWindowProcedure;
+  windowClass.hInstance = module;
+  windowClass.lpszClassName = kWindowClass;
+  ::RegisterClassW(&windowClass);  // fails harmlessly when registered before
+  const HWND window = ::CreateWindowExW(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                        module, nullptr);
+  if (!window) {
+    return false;
+  }
+  HWND none = nullptr;
+  if (!toldWindow.compare_exchange_strong(none, window)) {
+    ::DestroyWindow(window);  // another keyboard of the process is told
+    return false;
+  }
+  ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  window_ = window;
+  HookStart start;
+  start.ready = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  DWORD threadId = 0;
+  hookThread_ = ::CreateThread(nullptr, 0, RunHook, &start, 0, &threadId);
+  if (hookThread_) {
+    ::WaitForSingleObject(start.ready, INFINITE);
+  }
+  ::CloseHandle(start.ready);
+  hookThreadId_ = threadId;
+  if (!hookThread_ || !start.hooked) {
+    StopTelling();
+    return false;
+  }
+  changed_ = std::move(changed);
+  return true;
+}
+
+void WindowsKeyboard::KeysChanged(bool again) {
+  if (again) {
+    ::KillTimer(static_cast<HWND>(window_), kAgainTimer);
+  } else {
+    ::SetTimer(static_cast<HWND>(window_), kAgainTimer, kAgainMs, nullptr);
+  }
+  if (changed_) {
+    changed_();
+  }
+}
+
+void WindowsKeyboard::StopTelling() {
+  changed_ = nullptr;
+  if (hookThread_) {
+    ::PostThreadMessageW(hookThreadId_, WM_QUIT, 0, 0);
+    ::WaitForSingleObject(static_cast<HANDLE>(hookThread_), INFINITE);
+    ::CloseHandle(static_cast<HANDLE>(hookThread_));
+    hookThread_ = nullptr;
+    hookThreadId_ = 0;
+  }
+  if (window_) {
+    HWND window = static_cast<HWND>(window_);
+    toldWindow.compare_exchange_strong(window, nullptr);
+    ::DestroyWindow(static_cast<HWND>(window_));
+    window_ = nullptr;
+  }
 }
 
 void WindowsKeyboard::SendKeyEvent(int virtualKey, uint8_t scanCode, bool extended, bool down) {
