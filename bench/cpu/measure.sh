@@ -6,7 +6,7 @@
 # way, in turn, and their medians (docs/PERFORMANCE.md, "With every switch and lock on" and
 # "The Windows build under Wine").
 #   bench/cpu/measure.sh BUILD_DIR [SECONDS] [RUNS] [native|wine|windows|both|all]
-# both: native and wine; all: the three. Under Wine the tests' prefix must exist (ctest
+# both: native and wine; all: the three; or a list in quotes ("native windows"). Under Wine the tests' prefix must exist (ctest
 # --test-dir BUILD_DIR -R '^wine.prefix$'); the windows way needs the Windows build
 # (vellmora_build_windows), whose vellmora_windows_cpu_share.exe it runs.
 set -eu
@@ -19,9 +19,13 @@ program="$build/bench/cpu/vellmora_cpu_share"
 case "$ways" in
   both) ways="native wine" ;;
   all) ways="native wine windows" ;;
-  native | wine | windows) ;;
-  *) echo "native, wine, windows, both or all, not $ways" >&2; exit 2 ;;
 esac
+for way in $ways; do
+  case "$way" in
+    native | wine | windows) ;;
+    *) echo "native, wine, windows (or a list of them), both or all, not $way" >&2; exit 2 ;;
+  esac
+done
 
 results=$(mktemp)
 output=$(mktemp)
