@@ -21,9 +21,28 @@ constexpr wchar_t kWindowClass[] = L"VellmoraKeyChanges";
 // The window the hook passes key events to: one keyboard of the process is told at a time.
 std::atomic<HWND> toldWindow{nullptr};
 
+// A key held down repeats its key-down event some 30 times a second; a key-down of a key whose
+// last event was a key-down this recently is such a repeat and changes nothing. (A key-up that
+// never came, as on a switch to the secure desktop, then holds up a new press of the key no
+// longer than this.)
+constexpr DWORD kRepeatWithinMs = 600;
+
 LRESULT CALLBACK KeyboardHook(int code, WPARAM message, LPARAM event) {
   if (code == HC_ACTION) {
-    if (const HWND window = toldWindow.load()) {
+    // Only the hook's thread runs this.
+    static DWORD lastDownAt[256];
+    static bool down[256];
+    const auto& key = *reinterpret_cast<const KBDLLHOOKSTRUCT*>(event);
+    const size_t virtualKey = key.vkCode & 0xFF;
+    const bool goesDown = (key.flags & LLKHF_UP) == 0;
+    const bool repeat =
+        goesDown && down[virtualKey] && key.time - lastDownAt[virtualKey] < kRepeatWithinMs;
+    down[virtualKey] = goesDown;
+    if (goesDown) {
+      lastDownAt[virtualKey] = key.time;
+    }
+    const HWND window = toldWindow.load();
+    if (window && !repeat) {
       ::PostMessageW(window, kKeysChanged, 0, 0);
     }
   }

@@ -50,8 +50,8 @@ TEST(WindowsKeyboardTest, SeesAKeyItSendsHeldUntilItIsReleased) {
 }
 
 // The keyboard's hook tells of a key going down and of it going up, on the thread that asked,
-// from its message loop; a second keyboard of the process is refused, and after the request
-// is withdrawn nothing is told.
+// from its message loop, but not of a held key's repeats; a second keyboard of the process is
+// refused, and after the request is withdrawn nothing is told.
 TEST(WindowsKeyboardTest, TellsKeyChangesOnTheThreadThatAsked) {
   WindowsKeyboard keyboard;
   const DWORD asking = ::GetCurrentThreadId();
@@ -90,11 +90,22 @@ TEST(WindowsKeyboardTest, TellsKeyChangesOnTheThreadThatAsked) {
   EXPECT_EQ(told, 4);
   EXPECT_FALSE(elsewhere) << "told on another thread";
 
+  // A key held down repeats its key-down: the repeats change nothing and are not told.
+  keyboard.SendKeyEvent(key, keyboard.ScanCodeOfKey(key), false, true);
+  pump(50);
+  for (int repeat = 0; repeat < 3; ++repeat) {
+    keyboard.SendKeyEvent(key, keyboard.ScanCodeOfKey(key), false, true);
+    pump(40);
+  }
+  keyboard.SendKeyEvent(key, keyboard.ScanCodeOfKey(key), false, false);
+  pump(100);
+  EXPECT_EQ(told, 8) << "the repeats were told";
+
   EXPECT_TRUE(keyboard.NotifyKeyChanges(nullptr));
   keyboard.SendKeyEvent(key, keyboard.ScanCodeOfKey(key), false, true);
   keyboard.SendKeyEvent(key, keyboard.ScanCodeOfKey(key), false, false);
   pump(100);
-  EXPECT_EQ(told, 4) << "told after the request was withdrawn";
+  EXPECT_EQ(told, 8) << "told after the request was withdrawn";
   // Free again: another keyboard may ask.
   EXPECT_TRUE(second.NotifyKeyChanges([] {}));
 }
