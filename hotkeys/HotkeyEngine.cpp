@@ -10,6 +10,12 @@ bool IsDown(const KeyStates& keys, int32_t virtualKey) {
          keys.test(static_cast<size_t>(virtualKey));
 }
 
+void Mark(KeyStates& keys, int32_t virtualKey) {
+  if (virtualKey > 0 && virtualKey < static_cast<int32_t>(keys.size())) {
+    keys.set(static_cast<size_t>(virtualKey));
+  }
+}
+
 int32_t ModifiersDown(const KeyStates& keys) {
   return (IsDown(keys, VirtualKey::Alt) ? HotkeyModifier::Alt : 0) +
          (IsDown(keys, VirtualKey::Ctrl) ? HotkeyModifier::Ctrl : 0) +
@@ -50,6 +56,7 @@ int32_t HotkeyEngine::RegisterHotkey(HotkeyHandler handler, int32_t key, int32_t
       record.handler = std::move(handler);
       if (record.id == 0) {
         record.id = kFirstId + static_cast<int32_t>(index);
+        keysPolledStale_ = true;
         SwitchedOn(record);
       }
       return record.id;
@@ -61,6 +68,7 @@ int32_t HotkeyEngine::RegisterHotkey(HotkeyHandler handler, int32_t key, int32_t
   record.key = key;
   record.modifiers = modifiers;
   record.secondKey = secondKey;
+  keysPolledStale_ = true;
   if (records_.size() == 1) {
     // The poll starts with the first record and ticks on the grid that starts here.
     firstTickBase_ = std::chrono::steady_clock::now();
@@ -72,15 +80,19 @@ int32_t HotkeyEngine::RegisterHotkey(HotkeyHandler handler, int32_t key, int32_t
 }
 
 bool HotkeyEngine::UnregisterHotkey(int32_t id) {
+  // The poll itself notices that nothing is left on: a refresh that switches
+  // everything off and straight on again leaves its timer alone.
   if (id == 0) {
     for (HotkeyRecord& record : records_) {
       record.id = 0;
     }
+    keysPolledStale_ = true;
     return true;
   }
   for (HotkeyRecord& record : records_) {
     if (record.id == id) {
       record.id = 0;
+      keysPolledStale_ = true;
       return true;
     }
   }
@@ -92,10 +104,41 @@ void HotkeyEngine::DropHandlers() {
     record.id = 0;
     record.handler = nullptr;
   }
+  keysPolledStale_ = true;
+}
+
+const KeyStates& HotkeyEngine::keysPolled() {
+  if (keysPolledStale_) {
+    keysPolled_.reset();
+    for (const HotkeyRecord& record : records_) {
+      if (record.id != 0) {
+        Mark(keysPolled_, record.key);
+        Mark(keysPolled_, record.secondKey);
+      }
+    }
+    if (keysPolled_.any()) {
+      for (const int modifier :
+           {VirtualKey::Alt, VirtualKey::Ctrl, VirtualKey::Shift, VirtualKey::LeftWindows}) {
+        Mark(keysPolled_, modifier);
+      }
+    }
+    keysPolledStale_ = false;
+  }
+  return keysPolled_;
 }
 
 void HotkeyEngine::PollHotkeys() {
-  const KeyStates keys = keyboard_.ReadKeyStates();
+  const KeyStates& wanted = keysPolled();
+  if (wanted.none()) {
+    // Every record is off: the poll ends until one is switched on, and what
+    // the keys were is no longer known.
+    pollTimer_.stop();
+    keysReadAtLastPoll_.reset();
+    keysDownAtLastPoll_ = false;
+    return;
+  }
+  const KeyStates keys = keyboard_.ReadKeys(wanted);
+  keysReadAtLastPoll_ = wanted;
   keysDownAtLastPoll_ = keys.any();
   for (HotkeyRecord& record : records_) {
     if (record.id == 0) {
@@ -134,19 +177,44 @@ void HotkeyEngine::PollHotkeys() {
 }
 
 void HotkeyEngine::SwitchedOn(const HotkeyRecord& record) {
+  if (!skipsIdleTicks_) {
+    if (!pollTimer_.isActive()) {
+      pollTimer_.start();
+    }
+    return;
+  }
+  if (pollTimer_.isActive()) {
+    return;  // a tick is due anyway
+  }
   // A record switched on while its keys are held fires at the next tick, as it
   // would with every tick run. A record still marked down from before it was
   // switched off (its key was let go meanwhile, unseen) needs that tick too: a
   // poll running every tick clears the mark there, and a press right after it
   // then fires. Otherwise, with every key up, nothing can fire before a key
   // changes, and that schedules a tick of its own.
-  if (keysDownAtLastPoll_ || record.down) {
+  bool mayFire = keysDownAtLastPoll_ || record.down;
+  if (!mayFire && record.key > 0 && record.key < static_cast<int32_t>(KeyStates().size()) &&
+      !keysReadAtLastPoll_.test(static_cast<size_t>(record.key))) {
+    // The last tick did not read this key (its record was off, or the poll had
+    // ended). This keyboard keeps the keys at hand, so the key's state now
+    // decides: down, the tick is needed; up, nothing can fire before it
+    // changes, and the change schedules a tick of its own.
+    mayFire = keyboard_.ReadKeys(KeyStates().set(static_cast<size_t>(record.key))).any();
+  }
+  if (mayFire) {
     ScheduleTick();
   }
 }
 
 void HotkeyEngine::ScheduleTick() {
-  if (!skipsIdleTicks_ || records_.empty() || pollTimer_.isActive()) {
+  if (!skipsIdleTicks_ || pollTimer_.isActive()) {
+    return;
+  }
+  if (keysPolled().none()) {
+    // Every record is off: no tick, and the last one's keys no longer tell
+    // what the keys are.
+    keysReadAtLastPoll_.reset();
+    keysDownAtLastPoll_ = false;
     return;
   }
   // The next tick of the 10 ms grid, so that keys pressed a moment apart are

@@ -41,7 +41,14 @@ struct HotkeyRecord {
 //
 // Records are kept in order of first registration and never removed, only
 // switched off (id 0) and on again with the same id. The poll starts with the
-// first registration and runs until the engine goes.
+// first registration and runs while a record is switched on: the first tick
+// that finds every record off ends it, reading no key, and switching a record
+// on starts it again. A tick with every record off could decide nothing.
+//
+// A tick reads only the keys it decides on: the key and second key of each
+// switched-on record and the four modifiers (a modifier no record uses still
+// refuses a combination). Keys no record names never change a decision, and
+// on Windows every key read is a call into the system.
 //
 // A tick after which neither the keys nor the switched-on records have
 // changed finds nothing to do. On a keyboard that tells key changes such ticks
@@ -77,10 +84,14 @@ class HotkeyEngine final : public QObject {
   // Switches every record off and forgets their handlers, for an owner of the
   // handlers that goes away: a press seen before runs nothing.
   void DropHandlers();
-  // One tick of the poll: reads every key once and posts the handler of each
-  // switched-on combination whose key has just gone down with exactly its
-  // modifiers (and its second key) held.
+  // One tick of the poll: reads the keys of the switched-on combinations and
+  // the modifiers once and posts the handler of each switched-on combination
+  // whose key has just gone down with exactly its modifiers (and its second
+  // key) held.
   void PollHotkeys();
+  // The keys a tick reads: those of the switched-on records and the modifiers;
+  // none while every record is off.
+  const KeyStates& keysPolled();
 
   const std::vector<HotkeyRecord>& records() const { return records_; }
   // Whether a tick of the poll is due.
@@ -97,7 +108,11 @@ class HotkeyEngine final : public QObject {
   QTimer pollTimer_;
   bool skipsIdleTicks_ = false;
   std::chrono::steady_clock::time_point firstTickBase_;
-  bool keysDownAtLastPoll_ = true;  // unknown before the first poll
+  KeyStates keysPolled_;
+  bool keysPolledStale_ = false;  // a record was switched on or off since they were made
+  // What the last tick read and whether any of it was down; nothing read: unknown.
+  KeyStates keysReadAtLastPoll_;
+  bool keysDownAtLastPoll_ = false;
 };
 
 }  // namespace vellmora

@@ -45,6 +45,10 @@ class Keyboard {
   virtual bool IsKeyDown(int virtualKey) = 0;
   // Every key at once, for one read of the system instead of one per key.
   virtual KeyStates ReadKeyStates() = 0;
+  // The keys set in `keys`, every other bit clear. A backend that pays for each key it
+  // reads (Windows asks the system once per key) reads these alone; one that keeps the
+  // whole keymap at hand answers from it.
+  virtual KeyStates ReadKeys(const KeyStates& keys) { return ReadKeyStates() & keys; }
   // Asks to have `changed` called, on this thread's event loop, whenever a key
   // goes down or up, so that a reader of the keys may sleep while nothing
   // happens. Replaces an earlier request. False when this keyboard cannot

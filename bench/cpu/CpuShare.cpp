@@ -1,40 +1,51 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The whole window's CPU share with every switch and lock of every page on, attached to the
 // stand-in in battle with the game's window in front (the hotkeys on), as a player leaves it:
-//   vellmora_cpu_share native|wine [SECONDS]
+//   vellmora_cpu_share native|wine|windows [SECONDS]
 // natively against vellmora-sim, or against the Windows stand-in run by Wine as the Wine tests
-// run it. Over the same SECONDS a bare Qt program with one 500 ms timer (vellmora_bare_timer,
-// beside this program) measures its own share: the floor of any Qt program asleep between its
-// ticks on this machine at this moment. Both are CPU time of the process (user and system),
-// not wall time, so builds on the machine's other core change them little.
-// bench/cpu/measure.sh runs it five times each way and takes the medians.
+// run it; or, "windows", the Windows build's window (vellmora_windows_cpu_share.exe of the
+// Windows build, bench/windows) run by Wine's 64-bit loader against the Windows stand-in in the
+// same prefix, measured from here: its process's CPU, and the Wine server's CPU with it less
+// the server's with the game alone (every Win32 call of a Wine program that needs the server
+// is a request to it, which the server's CPU pays for). Over the same SECONDS a bare Qt program
+// with one 500 ms timer (vellmora_bare_timer, beside this program) measures its own share: the
+// floor of any Qt program asleep between its ticks on this machine at this moment. Both are CPU
+// time of the process (user and system), not wall time, so builds on the machine's other core
+// change them little. bench/cpu/measure.sh runs it five times each way and takes the medians.
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QLabel>
 #include <QProcess>
-#include <QTabWidget>
 #include <QThreadPool>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/AppContext.h"
+#include "bench/support/CountingProcessMemory.h"
+#include "bench/support/EverythingOn.h"
+#include "bench/support/StandInRun.h"
+#include "core/AttachMonitor.h"
 #include "core/FormTimer.h"
 #include "core/TimerBeats.h"
 #include "platform/ProcessMemory.h"
 #include "platform/SystemPlatform.h"
 #include "program/MainWindow.h"
 #include "tests/e2e/E2ESupport.h"
-#include "tests/hotkeys/PlayerKeys.h"
+#include "tests/linux/X11TestWindows.h"
 #include "tests/support/SimProcess.h"
 #include "tests/wine/WineRuntime.h"
 
@@ -42,35 +53,6 @@ namespace vellmora {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-const QString kAttached = QStringLiteral("VellmoraV1.2版运行中");
-
-// The system's process memory, counting its transfers: one system call each.
-class CountingProcessMemory final : public ProcessMemory {
- public:
-  explicit CountingProcessMemory(std::unique_ptr<ProcessMemory> inner) : inner_(std::move(inner)) {}
-  TransferResult Read(int32_t pid, uint32_t address, std::span<std::byte> out) override {
-    ++transfers;
-    return inner_->Read(pid, address, out);
-  }
-  TransferResult Write(int32_t pid, uint32_t address, std::span<const std::byte> in) override {
-    ++transfers;
-    return inner_->Write(pid, address, in);
-  }
-  size_t ReadRanges(int32_t pid, std::span<const ReadRange> ranges) override {
-    ++transfers;
-    return inner_->ReadRanges(pid, ranges);
-  }
-  std::optional<uint64_t> RegionEnd(int32_t pid, uint32_t address) override {
-    ++regionLookups;
-    return inner_->RegionEnd(pid, address);
-  }
-  int64_t transfers = 0;
-  int64_t regionLookups = 0;
-
- private:
-  std::unique_ptr<ProcessMemory> inner_;
-};
 
 struct Usage {
   double userSeconds = 0;
@@ -117,6 +99,41 @@ int MillisecondsUntil(Clock::time_point moment) {
   return static_cast<int>(std::max<long long>(0, left.count()));
 }
 
+// The bare Qt program beside the modifier, measuring itself over the same moments.
+class BareProgram {
+ public:
+  bool Start(const QString& program, Clock::time_point from, Clock::time_point to) {
+    process_.start(program, {QString::number(from.time_since_epoch().count()),
+                             QString::number(to.time_since_epoch().count())});
+    if (!process_.waitForStarted(10000)) {
+      std::fprintf(stderr, "%s did not start: %s\n", program.toStdString().c_str(),
+                   process_.errorString().toStdString().c_str());
+      return false;
+    }
+    return true;
+  }
+  // Its share of one core and its wake-ups over its wall time.
+  bool Finish(double& share, long long& wakeups, double& wall) {
+    // It ends at the same moment: often it has already been reaped.
+    if (process_.state() != QProcess::NotRunning && !process_.waitForFinished(20000)) {
+      std::fprintf(stderr, "the bare program did not end\n");
+      return false;
+    }
+    double cpu = 0;
+    const QByteArray line = process_.readAllStandardOutput();
+    if (std::sscanf(line.constData(), "bare %lf %lf %lld", &cpu, &wall, &wakeups) != 3 ||
+        wall <= 0) {
+      std::fprintf(stderr, "the bare program said: %s\n", line.constData());
+      return false;
+    }
+    share = cpu / wall * 100.0;
+    return true;
+  }
+
+ private:
+  QProcess process_;
+};
+
 int Run(bool underWine, int seconds, const QString& bareProgram) {
   test::SimLaunch launch;
   if (underWine) {
@@ -128,46 +145,26 @@ int Run(bool underWine, int seconds, const QString& bareProgram) {
     if (!wine.note.empty()) {
       std::printf("%s\n", wine.note.c_str());
     }
-    launch = wine.Launch({"--battle", "--drain", "--seed", "7"});
+    launch = wine.Launch(bench::EverythingOnGameOptions());
   } else {
-    launch.arguments = {"--battle", "--drain", "--seed", "7"};
+    launch.arguments = bench::EverythingOnGameOptions();
   }
 
   Platform platform = CreateSystemPlatform();
-  auto countingMemory = std::make_unique<CountingProcessMemory>(std::move(platform.memory));
-  CountingProcessMemory& counting = *countingMemory;
+  auto countingMemory = std::make_unique<bench::CountingProcessMemory>(std::move(platform.memory));
+  bench::CountingProcessMemory& counting = *countingMemory;
   platform.memory = std::move(countingMemory);
   AppContext context{std::move(platform)};
   MainWindow window{context};
   window.show();
-  const auto* status = window.findChild<QLabel*>(QStringLiteral("透明标签13"));
 
   test::SimProcess game;
-  if (!game.Start(launch)) {
-    std::fprintf(stderr, "the stand-in did not start: %s\n", game.error().c_str());
+  std::string error;
+  if (!bench::AttachWithTheGameInFront(context, window, game, launch, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
-  if (!test::WaitUntil([&] { return status->text() == kAttached; }, 15000)) {
-    std::fprintf(stderr, "not attached: %s\n", status->text().toStdString().c_str());
-    return 1;
-  }
-  test::PlayerKeys keys;
-  if (!keys.FocusGame(context)) {
-    std::fprintf(stderr, "the hotkeys did not come on with the game in front\n");
-    return 1;
-  }
-  for (int page = 0; page < window.pages().count(); ++page) {
-    window.pages().setCurrentIndex(page);  // each page makes its groups on its first visit
-  }
-  int switchedOn = 0;
-  for (int round = 0; round < 2; ++round) {
-    for (QCheckBox* box : window.findChildren<QCheckBox*>()) {
-      if (box->isEnabled() && !box->isChecked()) {
-        box->click();
-        switchedOn += box->isChecked() ? 1 : 0;
-      }
-    }
-  }
+  const int switchedOn = bench::SwitchEverythingOn(window);
   int running = 0;
   int64_t ticks = 0;
   int64_t beats = 0;  // timer events: the ticks of one period come on one beat
@@ -181,12 +178,8 @@ int Run(bool underWine, int seconds, const QString& bareProgram) {
   // sounds have ended, the timers settled, the bare program is up) for `seconds`.
   const Clock::time_point from = Clock::now() + std::chrono::seconds(5);
   const Clock::time_point to = from + std::chrono::seconds(seconds);
-  QProcess bare;
-  bare.start(bareProgram, {QString::number(from.time_since_epoch().count()),
-                           QString::number(to.time_since_epoch().count())});
-  if (!bare.waitForStarted(10000)) {
-    std::fprintf(stderr, "%s did not start: %s\n", bareProgram.toStdString().c_str(),
-                 bare.errorString().toStdString().c_str());
+  BareProgram bare;
+  if (!bare.Start(bareProgram, from, to)) {
     return 1;
   }
   test::RunLikeTheTool(MillisecondsUntil(from));
@@ -202,28 +195,18 @@ int Run(bool underWine, int seconds, const QString& bareProgram) {
   const Usage after = SampleUsage();
   const double wall = std::chrono::duration<double>(Clock::now() - wallFrom).count();
   const std::string loadAfter = LoadAverage();
-  const bool attached = status->text() == kAttached && game.running();
+  const bool attached = bench::ShowsAttached(window) && game.running();
 
-  // It ends at the same moment: often it has already been reaped.
-  if (bare.state() != QProcess::NotRunning && !bare.waitForFinished(20000)) {
-    std::fprintf(stderr, "the bare program did not end\n");
-    return 1;
-  }
-  double bareCpu = 0;
-  double bareWall = 0;
+  double bareShare = 0;
   long long bareWakeups = 0;
-  const QByteArray bareLine = bare.readAllStandardOutput();
-  if (std::sscanf(bareLine.constData(), "bare %lf %lf %lld", &bareCpu, &bareWall, &bareWakeups) !=
-          3 ||
-      bareWall <= 0) {
-    std::fprintf(stderr, "the bare program said: %s\n", bareLine.constData());
+  double bareWall = 0;
+  if (!bare.Finish(bareShare, bareWakeups, bareWall)) {
     return 1;
   }
 
   const double user = after.userSeconds - before.userSeconds;
   const double system = after.systemSeconds - before.systemSeconds;
   const double share = (user + system) / wall * 100.0;
-  const double bareShare = bareCpu / bareWall * 100.0;
   std::printf(
       "%s: %d switches on, %d timers running, %.0f s %s, load %s -> %s\n"
       "  modifier %.3f %% of one core (user %.3f, system %.3f); bare Qt 500 ms timer %.3f %%; "
@@ -247,15 +230,272 @@ int Run(bool underWine, int seconds, const QString& bareProgram) {
   return attached ? 0 : 1;
 }
 
+// --- The Windows build: vellmora_windows_cpu_share.exe (bench/windows) under Wine ---
+
+// User and system CPU seconds of a whole process (every thread), from /proc/PID/stat.
+std::optional<double> ProcessCpuSeconds(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const size_t name = text.rfind(')');
+  if (name == std::string::npos) {
+    return std::nullopt;
+  }
+  std::istringstream fields(text.substr(name + 2));
+  std::string field;
+  double ticks = 0;
+  for (int index = 3; index <= 15 && fields >> field; ++index) {
+    if (index >= 14) {
+      ticks += std::atof(field.c_str());
+    }
+  }
+  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The prefix's Wine server: the wineserver whose environment names the prefix.
+pid_t FindWineServer(const std::string& prefix) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) {
+      continue;
+    }
+    const std::string exe = std::filesystem::read_symlink(entry.path() / "exe", error).string();
+    if (error || exe.find("wineserver") == std::string::npos) {
+      error.clear();
+      continue;
+    }
+    std::ifstream environ(entry.path() / "environ");
+    std::string variable;
+    while (std::getline(environ, variable, '\0')) {
+      if (variable == "WINEPREFIX=" + prefix) {
+        return static_cast<pid_t>(std::atoi(name.c_str()));
+      }
+    }
+  }
+  return -1;
+}
+
+std::string WindowsCpuShareExe() {
+  const char* chosen = std::getenv("VELLMORA_WINDOWS_CPU_SHARE");
+  return chosen && *chosen ? chosen : VELLMORA_WINDOWS_CPU_SHARE;
+}
+
+// A line of the Windows program's output, waiting up to `timeoutMs`; empty when none came.
+std::string ReadLine(QProcess& process, int timeoutMs) {
+  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!process.canReadLine()) {
+    if (Clock::now() > end || process.state() == QProcess::NotRunning) {
+      return {};
+    }
+    process.waitForReadyRead(200);
+  }
+  return process.readLine().trimmed().toStdString();
+}
+
+// The Wine server's CPU over `seconds` from now, as a share of one core.
+std::optional<double> ServerShare(pid_t server, int seconds) {
+  const std::optional<double> before = ProcessCpuSeconds(server);
+  const Clock::time_point from = Clock::now();
+  std::this_thread::sleep_for(std::chrono::seconds(seconds));
+  const std::optional<double> after = ProcessCpuSeconds(server);
+  const double wall = std::chrono::duration<double>(Clock::now() - from).count();
+  if (!before || !after) {
+    return std::nullopt;
+  }
+  return (*after - *before) / wall * 100.0;
+}
+
+// The game's window in front as a player's click puts it there: Wine is told to follow the X
+// input focus (the display has no window manager to offer it), which is then moved.
+bool PutGameInFront(Desktop& desktop, X11TestWindows& windows, pid_t game) {
+  const Clock::time_point end = Clock::now() + std::chrono::seconds(15);
+  while (Clock::now() < end) {
+    for (const WindowEntry& entry : desktop.VisibleWindows()) {
+      if (entry.processId == static_cast<uint32_t>(game) &&
+          entry.title == AttachMonitor::kGameWindowTitle) {
+        windows.Raise(static_cast<uint32_t>(entry.window));
+        windows.Focus(static_cast<uint32_t>(entry.window));
+        return true;
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  return false;
+}
+
+// The Windows build's window, everything on, against the Windows stand-in in the same prefix:
+// its own CPU and the Wine server's CPU with it running, less the server's with the game alone
+// (the mean of the `seconds` before the modifier starts and the `seconds` after it ends).
+int RunWindowsBuild(int seconds, const QString& bareProgram) {
+  const test::WineRuntime& wine = test::WineRuntime::Here();
+  if (!wine.missing.empty()) {
+    std::fprintf(stderr, "cannot measure under Wine: %s\n", wine.missing.c_str());
+    return 1;
+  }
+  if (!wine.note.empty()) {
+    std::printf("%s\n", wine.note.c_str());
+  }
+  const std::string exe = WindowsCpuShareExe();
+  if (!std::filesystem::exists(exe)) {
+    std::fprintf(stderr, "no %s: build the Windows build's benchmarks (vellmora_build_windows)\n",
+                 exe.c_str());
+    return 1;
+  }
+  std::unique_ptr<X11TestWindows> windows = X11TestWindows::Connect();
+  if (!windows) {
+    std::fprintf(stderr, "no X display\n");
+    return 1;
+  }
+  constexpr const char* kX11DriverKey = "HKCU\\Software\\Wine\\X11 Driver";
+  std::string output;
+  if (wine.RunTool({"reg", "add", kX11DriverKey, "/v", "UseTakeFocus", "/d", "N", "/f"}, output) !=
+      0) {
+    std::fprintf(stderr, "reg add failed: %s\n", output.c_str());
+    return 1;
+  }
+  // At the end the setting goes and the prefix's server with it: each run starts its own,
+  // on its own display.
+  struct EndOfRun {
+    const test::WineRuntime& wine;
+    ~EndOfRun() {
+      std::string ignored;
+      wine.RunTool(
+          {"reg", "delete", "HKCU\\Software\\Wine\\X11 Driver", "/v", "UseTakeFocus", "/f"},
+          ignored);
+      wine.EndServer();
+    }
+  } endOfRun{wine};
+  wine.KeepServer();
+  const pid_t server = FindWineServer(wine.prefix);
+  if (server <= 0) {
+    std::fprintf(stderr, "no Wine server of %s\n", wine.prefix.c_str());
+    return 1;
+  }
+
+  Platform platform = CreateSystemPlatform();
+  test::SimProcess game;
+  if (!game.Start(wine.Launch(bench::EverythingOnGameOptions()))) {
+    std::fprintf(stderr, "the stand-in did not start: %s\n", game.error().c_str());
+    return 1;
+  }
+  if (!PutGameInFront(*platform.desktop, *windows, game.pid())) {
+    std::fprintf(stderr, "the stand-in's window did not show\n");
+    return 1;
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(5));  // the game's start-up ends
+  const std::optional<double> serverAloneBefore = ServerShare(server, seconds);
+
+  QProcess modifier;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const std::string& entry : wine.Launch({}).environment) {
+    const size_t equals = entry.find('=');
+    environment.insert(QString::fromStdString(entry.substr(0, equals)),
+                       QString::fromStdString(entry.substr(equals + 1)));
+  }
+  modifier.setProcessEnvironment(environment);
+  modifier.setProcessChannelMode(QProcess::SeparateChannels);
+  modifier.setStandardErrorFile(QProcess::nullDevice());
+  modifier.start(QString::fromStdString(wine.prefix_loader), {QString::fromStdString(exe)});
+  if (!modifier.waitForStarted(10000)) {
+    std::fprintf(stderr, "%s did not start\n", exe.c_str());
+    return 1;
+  }
+  const auto stop = [&modifier] {
+    modifier.write("quit\n");
+    if (!modifier.waitForFinished(20000)) {
+      modifier.kill();
+      modifier.waitForFinished(10000);
+    }
+  };
+  std::string line = ReadLine(modifier, 90000);
+  if (line != "attached") {
+    std::fprintf(stderr, "the Windows build did not attach: %s\n", line.c_str());
+    stop();
+    return 1;
+  }
+  // The modifier's window came up in front; the player clicks the game's, again every two
+  // seconds until the modifier is ready (its own window may still be coming up).
+  const Clock::time_point readyBy = Clock::now() + std::chrono::seconds(60);
+  do {
+    PutGameInFront(*platform.desktop, *windows, game.pid());
+    line = ReadLine(modifier, 2000);
+    if (line.rfind("note ", 0) == 0) {
+      std::printf("the Windows build: %s\n", line.c_str() + 5);
+      line.clear();
+    }
+  } while (line.empty() && Clock::now() < readyBy && modifier.state() == QProcess::Running);
+  int switchedOn = 0;
+  char hotkeys[8] = {};
+  if (std::sscanf(line.c_str(), "ready %d %7s", &switchedOn, hotkeys) != 2) {
+    std::fprintf(stderr, "the Windows build said: %s\n", line.c_str());
+    stop();
+    return 1;
+  }
+  const pid_t modifierPid = static_cast<pid_t>(modifier.processId());
+
+  const Clock::time_point from = Clock::now();
+  const Clock::time_point to = from + std::chrono::seconds(seconds);
+  BareProgram bare;
+  if (!bare.Start(bareProgram, from, to)) {
+    stop();
+    return 1;
+  }
+  const std::string loadBefore = LoadAverage();
+  const std::optional<double> modifierBefore = ProcessCpuSeconds(modifierPid);
+  const std::optional<double> serverBefore = ProcessCpuSeconds(server);
+  std::this_thread::sleep_until(to);
+  const std::optional<double> modifierAfter = ProcessCpuSeconds(modifierPid);
+  const std::optional<double> serverAfter = ProcessCpuSeconds(server);
+  const double wall = std::chrono::duration<double>(Clock::now() - from).count();
+  const std::string loadAfter = LoadAverage();
+  modifier.write("state\n");
+  const std::string state = ReadLine(modifier, 10000);
+  stop();
+  double bareShare = 0;
+  long long bareWakeups = 0;
+  double bareWall = 0;
+  if (!bare.Finish(bareShare, bareWakeups, bareWall)) {
+    return 1;
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(3));  // the modifier's end settles
+  const std::optional<double> serverAloneAfter = ServerShare(server, seconds);
+  if (!modifierBefore || !modifierAfter || !serverBefore || !serverAfter || !serverAloneBefore ||
+      !serverAloneAfter) {
+    std::fprintf(stderr, "could not read the CPU of the modifier (%d) or the Wine server (%d)\n",
+                 modifierPid, server);
+    return 1;
+  }
+  const bool attached = state.rfind("state on attached", 0) == 0 && game.running();
+
+  const double share = (*modifierAfter - *modifierBefore) / wall * 100.0;
+  const double serverWith = (*serverAfter - *serverBefore) / wall * 100.0;
+  const double serverAlone = (*serverAloneBefore + *serverAloneAfter) / 2;
+  const double serverShare = serverWith - serverAlone;
+  std::printf(
+      "the Windows build under Wine: %d switches on, hotkeys %s at the start, %.0f s, at the end "
+      "\"%s\" (%s), load %s -> %s\n"
+      "  modifier %.3f %% of one core; Wine server %.3f %% with it, %.3f / %.3f %% with the game "
+      "alone before / after; the modifier's share of the server %.3f %%; together %.3f %%\n"
+      "  bare Qt 500 ms timer %.3f %% (%.1f wake-ups a second)\n",
+      switchedOn, hotkeys, wall, state.c_str(), attached ? "attached" : "NOT attached",
+      loadBefore.c_str(), loadAfter.c_str(), share, serverWith, *serverAloneBefore,
+      *serverAloneAfter, serverShare, share + serverShare, bareShare,
+      static_cast<double>(bareWakeups) / bareWall);
+  std::printf("RESULT windows %.4f %.4f %s %.4f %.4f\n", share, bareShare,
+              attached ? "attached" : "detached", serverShare, share + serverShare);
+  return attached ? 0 : 1;
+}
+
 }  // namespace
 }  // namespace vellmora
 
 int main(int argc, char* argv[]) {
-  if (argc < 2 || (std::strcmp(argv[1], "native") != 0 && std::strcmp(argv[1], "wine") != 0)) {
-    std::fprintf(stderr, "usage: %s native|wine [SECONDS]\n", argv[0]);
+  const std::vector<std::string> ways{"native", "wine", "windows"};
+  if (argc < 2 || std::find(ways.begin(), ways.end(), argv[1]) == ways.end()) {
+    std::fprintf(stderr, "usage: %s native|wine|windows [SECONDS]\n", argv[0]);
     return 2;
   }
-  const bool underWine = std::strcmp(argv[1], "wine") == 0;
+  const std::string way = argv[1];
   const int seconds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 60;
   // Off screen, as the long runs keep the tool's own window; the stand-in and the hotkeys use
   // the display.
@@ -266,5 +506,8 @@ int main(int argc, char* argv[]) {
   int argumentCount = static_cast<int>(arguments.size());
   QApplication application(argumentCount, arguments.data());
   const QString bareProgram = QCoreApplication::applicationDirPath() + "/vellmora_bare_timer";
-  return vellmora::Run(underWine, seconds, bareProgram);
+  if (way == "windows") {
+    return vellmora::RunWindowsBuild(seconds, bareProgram);
+  }
+  return vellmora::Run(way == "wine", seconds, bareProgram);
 }

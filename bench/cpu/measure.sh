@@ -1,12 +1,16 @@
 #!/bin/sh
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The modifier's CPU share with every switch and lock on, natively and under Wine, beside a
-# bare Qt program with one 500 ms timer in the same run: RUNS runs each way, in turn, and
-# their medians (docs/PERFORMANCE.md, "With every switch and lock on").
-#   bench/cpu/measure.sh BUILD_DIR [SECONDS] [RUNS] [native|wine|both]
-# Under Wine the tests' prefix must exist (ctest --test-dir BUILD_DIR -R '^wine.prefix$').
+# The modifier's CPU share with every switch and lock on, natively, against the Windows
+# stand-in under Wine, and the Windows build's window under Wine (with the Wine server's CPU
+# it causes), beside a bare Qt program with one 500 ms timer in the same run: RUNS runs each
+# way, in turn, and their medians (docs/PERFORMANCE.md, "With every switch and lock on" and
+# "The Windows build under Wine").
+#   bench/cpu/measure.sh BUILD_DIR [SECONDS] [RUNS] [native|wine|windows|both|all]
+# both: native and wine; all: the three; or a list in quotes ("native windows"). Under Wine the tests' prefix must exist (ctest
+# --test-dir BUILD_DIR -R '^wine.prefix$'); the windows way needs the Windows build
+# (vellmora_build_windows), whose vellmora_windows_cpu_share.exe it runs.
 set -eu
-build=${1:?usage: measure.sh BUILD_DIR [SECONDS] [RUNS] [native|wine|both]}
+build=${1:?usage: measure.sh BUILD_DIR [SECONDS] [RUNS] [native|wine|windows|both|all]}
 seconds=${2:-60}
 runs=${3:-5}
 ways=${4:-both}
@@ -14,9 +18,14 @@ program="$build/bench/cpu/vellmora_cpu_share"
 [ -x "$program" ] || { echo "no $program: build the target vellmora_cpu_share" >&2; exit 1; }
 case "$ways" in
   both) ways="native wine" ;;
-  native | wine) ;;
-  *) echo "native, wine or both, not $ways" >&2; exit 2 ;;
+  all) ways="native wine windows" ;;
 esac
+for way in $ways; do
+  case "$way" in
+    native | wine | windows) ;;
+    *) echo "native, wine, windows (or a list of them), both or all, not $way" >&2; exit 2 ;;
+  esac
+done
 
 results=$(mktemp)
 output=$(mktemp)
@@ -49,4 +58,17 @@ for way in ("native", "wine"):
           f"{' / '.join(f'{b:.3f}' for b in bares)} | {' / '.join(f'{r:.2f}' for r in ratios)} | "
           f"{statistics.median(shares):.3f} | {statistics.median(bares):.3f} | "
           f"{statistics.median(shares) / statistics.median(bares):.2f} |")
+mine = [r for r in rows if r[1] == "windows" and r[4] == "attached"]
+if mine:
+    shares = [float(r[2]) for r in mine]
+    servers = [float(r[5]) for r in mine]
+    totals = [float(r[6]) for r in mine]
+    bares = [float(r[3]) for r in mine]
+    print("\n| Windows build under Wine | runs | modifier, % of one core | its Wine server share, % | together, % | bare Qt 500 ms timer, % |")
+    print("| --- | ---: | --- | --- | --- | --- |")
+    print(f"| runs | {len(mine)} | {' / '.join(f'{v:.3f}' for v in shares)} | "
+          f"{' / '.join(f'{v:.3f}' for v in servers)} | {' / '.join(f'{v:.3f}' for v in totals)} | "
+          f"{' / '.join(f'{v:.3f}' for v in bares)} |")
+    print(f"| medians | | {statistics.median(shares):.3f} | {statistics.median(servers):.3f} | "
+          f"{statistics.median(totals):.3f} | {statistics.median(bares):.3f} |")
 PY

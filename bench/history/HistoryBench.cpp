@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "core/TargetMemory.h"
 #include "history/ChangeHistory.h"
@@ -25,52 +26,35 @@ int32_t SimPid() {
   return sim->pid();
 }
 
-// The extra cost a recorded write may have: one read of the same field.
-void FieldRead(benchmark::State& state) {
-  vellmora::LinuxProcessMemory backend;
-  vellmora::TargetMemory memory(backend);
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(memory.ReadInt32(SimPid(), kMoneyAddr));
+// The target's memory as the modifier writes it, and the change history over it, for one
+// benchmark: `Recording()` attaches the history as the modifier does on attach; without it the
+// writes go straight to the game.
+class Writes : public benchmark::Fixture {
+ public:
+  using benchmark::Fixture::SetUp;
+  using benchmark::Fixture::TearDown;
+  void SetUp(benchmark::State&) override {
+    memory_.emplace(backend_);
+    history_.emplace(*memory_);
   }
-}
-BENCHMARK(FieldRead);
+  void TearDown(benchmark::State&) override {
+    history_.reset();
+    memory_.reset();
+  }
 
-// One field, as a box edit writes it: without the history, and as a recorded action.
-void FieldWrite(benchmark::State& state) {
-  vellmora::LinuxProcessMemory backend;
-  vellmora::TargetMemory memory(backend);
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(memory.WriteInt32(SimPid(), kMoneyAddr, 1234));
+ protected:
+  vellmora::TargetMemory& memory() { return *memory_; }
+  vellmora::ChangeHistory& Recording() {
+    memory_->SetRecorder(&*history_);
+    history_->Attached(SimPid());
+    return *history_;
   }
-}
-BENCHMARK(FieldWrite);
 
-void FieldWriteRecorded(benchmark::State& state) {
-  vellmora::LinuxProcessMemory backend;
-  vellmora::TargetMemory memory(backend);
-  vellmora::ChangeHistory history(memory);
-  memory.SetRecorder(&history);
-  history.Attached(SimPid());
-  for (auto _ : state) {
-    history.BeginAction();
-    benchmark::DoNotOptimize(memory.WriteInt32(SimPid(), kMoneyAddr, 1234));
-    history.EndAction({});
-  }
-}
-BENCHMARK(FieldWriteRecorded);
-
-// A lock tick: the history is there, but no action is open.
-void LockTickWrite(benchmark::State& state) {
-  vellmora::LinuxProcessMemory backend;
-  vellmora::TargetMemory memory(backend);
-  vellmora::ChangeHistory history(memory);
-  memory.SetRecorder(&history);
-  history.Attached(SimPid());
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(memory.WriteInt32(SimPid(), kMoneyAddr, 1234));
-  }
-}
-BENCHMARK(LockTickWrite);
+ private:
+  vellmora::LinuxProcessMemory backend_;
+  std::optional<vellmora::TargetMemory> memory_;
+  std::optional<vellmora::ChangeHistory> history_;
+};
 
 // A button that writes a field of 448 records (three words each, as Shift+4 does).
 void Fill(vellmora::TargetMemory& memory) {
@@ -81,38 +65,59 @@ void Fill(vellmora::TargetMemory& memory) {
   }
 }
 
-void RecordsFill(benchmark::State& state) {
-  vellmora::LinuxProcessMemory backend;
-  vellmora::TargetMemory memory(backend);
+// The extra cost a recorded write may have: one read of the same field.
+BENCHMARK_F(Writes, FieldRead)(benchmark::State& state) {
   for (auto _ : state) {
-    Fill(memory);
+    benchmark::DoNotOptimize(memory().ReadInt32(SimPid(), kMoneyAddr));
   }
 }
-BENCHMARK(RecordsFill)->Unit(benchmark::kMicrosecond);
 
-void RecordsFillRecorded(benchmark::State& state) {
-  vellmora::LinuxProcessMemory backend;
-  vellmora::TargetMemory memory(backend);
-  vellmora::ChangeHistory history(memory);
-  memory.SetRecorder(&history);
-  history.Attached(SimPid());
+// One field, as a box edit writes it: without the history, and as a recorded action.
+BENCHMARK_F(Writes, FieldWrite)(benchmark::State& state) {
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(memory().WriteInt32(SimPid(), kMoneyAddr, 1234));
+  }
+}
+
+BENCHMARK_F(Writes, FieldWriteRecorded)(benchmark::State& state) {
+  vellmora::ChangeHistory& history = Recording();
   for (auto _ : state) {
     history.BeginAction();
-    Fill(memory);
+    benchmark::DoNotOptimize(memory().WriteInt32(SimPid(), kMoneyAddr, 1234));
     history.EndAction({});
   }
 }
-BENCHMARK(RecordsFillRecorded)->Unit(benchmark::kMicrosecond);
+
+// A lock tick: the history is there, but no action is open.
+BENCHMARK_F(Writes, LockTickWrite)(benchmark::State& state) {
+  Recording();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(memory().WriteInt32(SimPid(), kMoneyAddr, 1234));
+  }
+}
+
+BENCHMARK_DEFINE_F(Writes, RecordsFill)(benchmark::State& state) {
+  for (auto _ : state) {
+    Fill(memory());
+  }
+}
+BENCHMARK_REGISTER_F(Writes, RecordsFill)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_DEFINE_F(Writes, RecordsFillRecorded)(benchmark::State& state) {
+  vellmora::ChangeHistory& history = Recording();
+  for (auto _ : state) {
+    history.BeginAction();
+    Fill(memory());
+    history.EndAction({});
+  }
+}
+BENCHMARK_REGISTER_F(Writes, RecordsFillRecorded)->Unit(benchmark::kMicrosecond);
 
 // Undo and redo of the fill: one gathered read of its 1344 words each, then its writes.
-void RecordsFillUndoRedo(benchmark::State& state) {
-  vellmora::LinuxProcessMemory backend;
-  vellmora::TargetMemory memory(backend);
-  vellmora::ChangeHistory history(memory);
-  memory.SetRecorder(&history);
-  history.Attached(SimPid());
+BENCHMARK_DEFINE_F(Writes, RecordsFillUndoRedo)(benchmark::State& state) {
+  vellmora::ChangeHistory& history = Recording();
   history.BeginAction();
-  Fill(memory);
+  Fill(memory());
   history.EndAction({});
   for (auto _ : state) {
     if (!history.Undo() || !history.Redo()) {
@@ -121,7 +126,7 @@ void RecordsFillUndoRedo(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(RecordsFillUndoRedo)->Unit(benchmark::kMicrosecond);
+BENCHMARK_REGISTER_F(Writes, RecordsFillUndoRedo)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -8,22 +8,22 @@
 //   build/bench/wine/vellmora_wine_figures [starts] [seconds]
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProcess>
-#include <QTabWidget>
 #include <QThreadPool>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "app/AppContext.h"
+#include "bench/support/EverythingOn.h"
+#include "bench/support/StandInRun.h"
 #include "platform/SystemPlatform.h"
 #include "program/MainWindow.h"
 #include "tests/e2e/E2ESupport.h"
-#include "tests/hotkeys/PlayerKeys.h"
 #include "tests/support/ResourceUse.h"
 #include "tests/support/SimProcess.h"
 #include "tests/wine/WineRuntime.h"
@@ -111,28 +111,13 @@ int Run(int starts, int seconds) {
 
   // 2. Everything on, the Wine game in front, the tool's own event loop for `seconds`.
   test::SimProcess game;
-  if (!game.Start(wine.Launch({"--battle", "--drain", "--seed", "7"}))) {
-    std::fprintf(stderr, "the stand-in did not start: %s\n", game.error().c_str());
+  std::string error;
+  if (!bench::AttachWithTheGameInFront(context, window, game,
+                                       wine.Launch(bench::EverythingOnGameOptions()), error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
-  test::WaitUntil([&] { return status->text() == kAttached; }, 10000);
-  test::PlayerKeys keys;
-  if (!keys.FocusGame(context)) {
-    std::fprintf(stderr, "the hotkeys did not come on with the Wine game in front\n");
-    return 1;
-  }
-  for (int page = 0; page < window.pages().count(); ++page) {
-    window.pages().setCurrentIndex(page);  // each page makes its groups on its first visit
-  }
-  int switchedOn = 0;
-  for (int round = 0; round < 2; ++round) {
-    for (QCheckBox* box : window.findChildren<QCheckBox*>()) {
-      if (box->isEnabled() && !box->isChecked()) {
-        box->click();
-        switchedOn += box->isChecked() ? 1 : 0;
-      }
-    }
-  }
+  const int switchedOn = bench::SwitchEverythingOn(window);
   test::RunLikeTheTool(5000);  // the switches' sounds end, the timers settle
   QThreadPool::globalInstance()->waitForDone();
   const test::ResourceUse before = test::SampleOwnResourceUse();
@@ -143,7 +128,7 @@ int Run(int starts, int seconds) {
   const double share =
       (after.cpuSeconds - before.cpuSeconds) / (static_cast<double>(wall.elapsed()) / 1000.0) * 100;
   std::printf("%d switches on, %d s attached to the Wine stand-in (%s): CPU %.3f %% of one core\n",
-              switchedOn, seconds, status->text() == kAttached ? "attached" : "NOT attached",
+              switchedOn, seconds, bench::ShowsAttached(window) ? "attached" : "NOT attached",
               share);
   return 0;
 }

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
@@ -127,9 +128,46 @@ size_t WindowsProcessMemory::ReadRanges(int32_t pid, std::span<const ReadRange> 
   if (!process.get()) {
     return 0;
   }
+  // Ranges close together, in the order given, are read in one ReadProcessMemory of the span
+  // they cover: under Wine every call is a request to the Wine server, which pays far more for
+  // the request than for the bytes. A span that cannot be read whole (a page between the
+  // ranges, or one of them) is read range by range, as ever.
+  constexpr uint64_t kGatherSpan = 0x4000;
+  std::vector<std::byte> span;
   size_t whole = 0;
-  while (whole < ranges.size() && ReadWith(process, ranges[whole].address, ranges[whole].out)) {
-    ++whole;
+  while (whole < ranges.size()) {
+    uint64_t low = ranges[whole].address;
+    uint64_t high = low + ranges[whole].out.size();
+    size_t end = whole + 1;
+    for (; end < ranges.size(); ++end) {
+      const uint64_t start = ranges[end].address;
+      const uint64_t newLow = std::min(low, start);
+      const uint64_t newHigh = std::max(high, start + ranges[end].out.size());
+      if (newHigh - newLow > kGatherSpan) {
+        break;
+      }
+      low = newLow;
+      high = newHigh;
+    }
+    if (end - whole > 1) {
+      span.resize(static_cast<size_t>(high - low));
+      SIZE_T read = 0;
+      if (::ReadProcessMemory(process.get(), AddressInTarget(static_cast<uint32_t>(low)),
+                              span.data(), span.size(), &read) &&
+          read == span.size()) {
+        for (; whole < end; ++whole) {
+          const ReadRange& range = ranges[whole];
+          std::copy_n(span.begin() + static_cast<ptrdiff_t>(range.address - low), range.out.size(),
+                      range.out.begin());
+        }
+        continue;
+      }
+    }
+    for (; whole < end; ++whole) {
+      if (!ReadWith(process, ranges[whole].address, ranges[whole].out)) {
+        return whole;
+      }
+    }
   }
   return whole;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "hotkeys/HotkeyEngine.h"
+#include "hotkeys/HotkeyTable.h"
 #include "hotkeys/WaitPumping.h"
 #include "platform/fake/FakeKeyboard.h"
 
@@ -303,6 +304,183 @@ TEST_F(HotkeyEngineSkipTest, KeyLetGoWhileSwitchedOffFiresWhenPressedAgainAfterS
   engine_.RegisterHotkey(Recorder(), kF1, Alt);
   RunDueTick();
   EXPECT_EQ(fired_, (std::vector<int32_t>{altF1, altF1}));
+}
+
+// The fake keyboard behind a poll that either answers only the keys it asks for, as the
+// Windows keyboard reads them one by one, or answers every key whatever it asks for, as a
+// read of all 255 does. It keeps every key the poll asked for.
+class AskingKeyboard final : public Keyboard {
+ public:
+  explicit AskingKeyboard(bool answersEveryKey) : answersEveryKey_(answersEveryKey) {}
+
+  FakeKeyboard keys;
+  KeyStates asked;
+
+  bool IsKeyDown(int virtualKey) override { return keys.IsKeyDown(virtualKey); }
+  KeyStates ReadKeyStates() override { return keys.ReadKeyStates(); }
+  KeyStates ReadKeys(const KeyStates& wanted) override {
+    asked |= wanted;
+    return answersEveryKey_ ? keys.ReadKeyStates() : keys.ReadKeys(wanted);
+  }
+  bool NotifyKeyChanges(std::function<void()> changed) override {
+    return keys.NotifyKeyChanges(std::move(changed));
+  }
+  void SendKeyEvent(int virtualKey, uint8_t scanCode, bool extended, bool down) override {
+    keys.SendKeyEvent(virtualKey, scanCode, extended, down);
+  }
+  uint32_t CharacterOfKey(int virtualKey) override { return keys.CharacterOfKey(virtualKey); }
+  uint8_t ScanCodeOfKey(int virtualKey) override { return keys.ScanCodeOfKey(virtualKey); }
+
+ private:
+  bool answersEveryKey_;
+};
+
+// The keys of a row's combination: its modifiers' keys, then the key.
+std::vector<int> KeysOf(const HotkeyBinding& row) {
+  std::vector<int> keys;
+  if (row.modifiers & Alt) {
+    keys.push_back(VirtualKey::Alt);
+  }
+  if (row.modifiers & Ctrl) {
+    keys.push_back(VirtualKey::Ctrl);
+  }
+  if (row.modifiers & Shift) {
+    keys.push_back(VirtualKey::Shift);
+  }
+  keys.push_back(row.key);
+  return keys;
+}
+
+// Every combination of the tool's table pressed in turn, once with W held all along (the
+// player walking: a key no row names) and once with the left Windows key (a modifier no row
+// uses, which must refuse every row): the poll that reads only the table's keys and the
+// modifiers decides exactly as the one that reads every key, and asks for nothing else.
+TEST(HotkeyPollKeysTest, ReadingTheTablesKeysDecidesAsReadingEveryKey) {
+  constexpr int kWalk = 'W';
+  KeyStates tableKeys;
+  for (const HotkeyBinding& row : HotkeyTable()) {
+    ASSERT_NE(row.key, kWalk) << "W must be a key no row names";
+    tableKeys.set(static_cast<size_t>(row.key));
+  }
+  KeyStates polledKeys = tableKeys;
+  for (const int modifier : {kAlt, kCtrl, kShift, static_cast<int>(VirtualKey::LeftWindows)}) {
+    polledKeys.set(static_cast<size_t>(modifier));
+  }
+
+  AskingKeyboard tableOnly(/*answersEveryKey=*/false);
+  AskingKeyboard everyKey(/*answersEveryKey=*/true);
+  HotkeyEngine tableEngine(tableOnly);
+  HotkeyEngine everyKeyEngine(everyKey);
+  std::vector<int32_t> tableFired;
+  std::vector<int32_t> everyKeyFired;
+  for (const HotkeyBinding& row : HotkeyTable()) {
+    tableEngine.RegisterHotkey([&](int32_t id) { tableFired.push_back(id); }, row.key,
+                               row.modifiers);
+    everyKeyEngine.RegisterHotkey([&](int32_t id) { everyKeyFired.push_back(id); }, row.key,
+                                  row.modifiers);
+  }
+  EXPECT_EQ(tableEngine.keysPolled(), polledKeys);
+
+  const auto pollBoth = [&](const std::vector<int>& held) {
+    tableOnly.keys.HoldOnly(held);
+    everyKey.keys.HoldOnly(held);
+    tableEngine.PollHotkeys();
+    everyKeyEngine.PollHotkeys();
+    QCoreApplication::sendPostedEvents();
+  };
+  std::vector<int32_t> expected;
+  for (size_t position = 0; position < HotkeyTable().size(); ++position) {
+    const HotkeyBinding& row = HotkeyTable()[position];
+    std::vector<int> held = KeysOf(row);
+    SCOPED_TRACE(::testing::Message()
+                 << "row " << position << ", key " << row.key << ", modifiers " << row.modifiers);
+
+    pollBoth({kWalk});
+    held.insert(held.begin(), kWalk);
+    pollBoth(held);
+    pollBoth(held);  // held: no second press
+    expected.push_back(HotkeyEngine::kFirstId + static_cast<int32_t>(position));
+    EXPECT_EQ(tableFired, expected);
+    EXPECT_EQ(everyKeyFired, expected);
+    pollBoth({});
+
+    held.front() = VirtualKey::LeftWindows;
+    pollBoth(held);
+    pollBoth({});
+    EXPECT_EQ(tableFired, expected) << "fired with the left Windows key down";
+    EXPECT_EQ(everyKeyFired, expected);
+  }
+  EXPECT_EQ(tableOnly.asked, polledKeys);
+  EXPECT_FALSE(tableOnly.asked.test(kWalk));
+}
+
+TEST_F(HotkeyEngineTest, ThePollEndsWhileEveryRecordIsOffAndComesBackWithOne) {
+  const int32_t altF1 = engine_.RegisterHotkey(Recorder(), kF1, Alt);
+  const int32_t ctrlF1 = engine_.RegisterHotkey(Recorder(), kF1, Ctrl);
+  ASSERT_TRUE(engine_.isPolling());
+
+  // The refresh's switching everything off and straight on again leaves the poll running.
+  engine_.UnregisterHotkey(0);
+  engine_.RegisterHotkey(Recorder(), kF1, Alt);
+  engine_.RegisterHotkey(Recorder(), kF1, Ctrl);
+  WaitPumping(3 * HotkeyEngine::kPollPeriodMs);
+  EXPECT_TRUE(engine_.isPolling());
+
+  // One record off, one on: the poll goes on, reading the one's key and the modifiers.
+  EXPECT_TRUE(engine_.UnregisterHotkey(ctrlF1));
+  WaitPumping(3 * HotkeyEngine::kPollPeriodMs);
+  EXPECT_TRUE(engine_.isPolling());
+  KeyStates altF1Keys;
+  for (const int key : {kF1, kAlt, kCtrl, kShift, static_cast<int>(VirtualKey::LeftWindows)}) {
+    altF1Keys.set(static_cast<size_t>(key));
+  }
+  EXPECT_EQ(engine_.keysPolled(), altF1Keys);
+
+  // The last one off: the next tick ends the poll, and no key is read from then on.
+  EXPECT_TRUE(engine_.UnregisterHotkey(altF1));
+  for (int waited = 0; engine_.isPolling() && waited < 200; ++waited) {
+    WaitPumping(HotkeyEngine::kPollPeriodMs);
+  }
+  EXPECT_FALSE(engine_.isPolling());
+  EXPECT_TRUE(engine_.keysPolled().none());
+  const int reads = keyboard_.allKeyReads();
+  keyboard_.HoldOnly({kAlt, kF1});
+  WaitPumping(5 * HotkeyEngine::kPollPeriodMs);
+  EXPECT_EQ(keyboard_.allKeyReads(), reads);
+  EXPECT_TRUE(fired_.empty());
+
+  // Switched on with the keys held: the poll runs again and the press fires, as it would
+  // have with the poll running all along.
+  EXPECT_EQ(engine_.RegisterHotkey(Recorder(), kF1, Alt), altF1);
+  EXPECT_TRUE(engine_.isPolling());
+  for (int waited = 0; fired_.empty() && waited < 200; ++waited) {
+    WaitPumping(HotkeyEngine::kPollPeriodMs);
+  }
+  EXPECT_EQ(fired_, (std::vector<int32_t>{altF1}));
+  EXPECT_GT(keyboard_.allKeyReads(), reads);
+
+  // Handlers dropped: everything off, the poll ends as well.
+  engine_.DropHandlers();
+  for (int waited = 0; engine_.isPolling() && waited < 200; ++waited) {
+    WaitPumping(HotkeyEngine::kPollPeriodMs);
+  }
+  EXPECT_FALSE(engine_.isPolling());
+}
+
+TEST_F(HotkeyEngineSkipTest, KeyChangesWhileEveryRecordIsOffRunNoTick) {
+  const int32_t altF1 = engine_.RegisterHotkey(Recorder(), kF1, Alt);
+  RunDueTick();
+  engine_.UnregisterHotkey(0);
+  keyboard_.HoldOnly({kAlt});
+  EXPECT_FALSE(engine_.isPolling());
+  keyboard_.HoldOnly({kAlt, kF1});
+  ExpectNoTicks();
+  EXPECT_TRUE(fired_.empty());
+
+  // Switched on with Alt+F1 held since: it fires at the next tick, as with every tick run.
+  EXPECT_EQ(engine_.RegisterHotkey(Recorder(), kF1, Alt), altF1);
+  RunDueTick();
+  EXPECT_EQ(fired_, (std::vector<int32_t>{altF1}));
 }
 
 }  // namespace

@@ -32,7 +32,6 @@ TEST(WindowsKeyboardTest, KnowsTheCharacterAndScanCodeOfAKey) {
 // game's window is.
 TEST(WindowsKeyboardTest, SeesAKeyItSendsHeldUntilItIsReleased) {
   WindowsKeyboard keyboard;
-  EXPECT_FALSE(keyboard.NotifyKeyChanges([] {}));
   const int key = VirtualKey::F(9);
   const uint8_t scanCode = keyboard.ScanCodeOfKey(key);
   keyboard.SendKeyEvent(key, scanCode, false, true);
@@ -48,6 +47,67 @@ TEST(WindowsKeyboardTest, SeesAKeyItSendsHeldUntilItIsReleased) {
   EXPECT_FALSE(keyboard.IsKeyDown(key));
   EXPECT_FALSE(keyboard.ReadKeyStates()[static_cast<size_t>(key)]);
   EXPECT_FALSE(keyboard.IsKeyDown(0));
+}
+
+// The keyboard's hook tells of a key going down and of it going up, on the thread that asked,
+// from its message loop, but not of a held key's repeats; a second keyboard of the process is
+// refused, and after the request is withdrawn nothing is told.
+TEST(WindowsKeyboardTest, TellsKeyChangesOnTheThreadThatAsked) {
+  WindowsKeyboard keyboard;
+  const DWORD asking = ::GetCurrentThreadId();
+  int told = 0;
+  bool elsewhere = false;
+  ASSERT_TRUE(keyboard.NotifyKeyChanges([&] {
+    ++told;
+    elsewhere = elsewhere || ::GetCurrentThreadId() != asking;
+  }));
+  WindowsKeyboard second;
+  EXPECT_FALSE(second.NotifyKeyChanges([] {}));
+
+  const auto pump = [](int milliseconds) {
+    const ULONGLONG end = ::GetTickCount64() + static_cast<ULONGLONG>(milliseconds);
+    MSG message;
+    while (::GetTickCount64() < end) {
+      ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+      while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        ::DispatchMessageW(&message);
+      }
+    }
+  };
+  const int key = VirtualKey::F(9);
+  pump(50);
+  EXPECT_EQ(told, 0) << "told with no key changed";
+  keyboard.SendKeyEvent(key, keyboard.ScanCodeOfKey(key), false, true);
+  pump(100);
+  const int toldDown = told;
+  keyboard.SendKeyEvent(key, keyboard.ScanCodeOfKey(key), false, false);
+  pump(100);
+  if (toldDown == 0 && ::GetForegroundWindow() == nullptr) {
+    GTEST_SKIP() << "no display: Wine passes sent keys on only with one";
+  }
+  // Each change is told at once and once more a moment later.
+  EXPECT_EQ(toldDown, 2);
+  EXPECT_EQ(told, 4);
+  EXPECT_FALSE(elsewhere) << "told on another thread";
+
+  // A key held down repeats its key-down: the repeats change nothing and are not told.
+  keyboard.SendKeyEvent(key, keyboard.ScanCodeOfKey(key), false, true);
+  pump(50);
+  for (int repeat = 0; repeat < 3; ++repeat) {
+    keyboard.SendKeyEvent(key, keyboard.ScanCodeOfKey(key), false, true);
+    pump(40);
+  }
+  keyboard.SendKeyEvent(key, keyboard.ScanCodeOfKey(key), false, false);
+  pump(100);
+  EXPECT_EQ(told, 8) << "the repeats were told";
+
+  EXPECT_TRUE(keyboard.NotifyKeyChanges(nullptr));
+  keyboard.SendKeyEvent(key, keyboard.ScanCodeOfKey(key), false, true);
+  keyboard.SendKeyEvent(key, keyboard.ScanCodeOfKey(key), false, false);
+  pump(100);
+  EXPECT_EQ(told, 8) << "told after the request was withdrawn";
+  // Free again: another keyboard may ask.
+  EXPECT_TRUE(second.NotifyKeyChanges([] {}));
 }
 
 }  // namespace

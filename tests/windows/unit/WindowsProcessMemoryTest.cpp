@@ -212,6 +212,34 @@ TEST_F(WindowsProcessMemoryTest, ReadRangesReadsUpToTheFirstRangeThatFails) {
   EXPECT_EQ(std::vector(fourth.begin(), fourth.end()), Pattern(0, 30, 4));
 }
 
+// Ranges near each other, out of order and overlapping, each get their own bytes whether they
+// are read together or one by one.
+TEST_F(WindowsProcessMemoryTest, ReadRangesNearTogetherGiveEachRangeItsOwnBytes) {
+  ChildProcess child;
+  ASSERT_TRUE(child.started()) << child.error();
+  const int32_t pid = static_cast<int32_t>(child.pid());
+  const uint32_t base = child.base();
+  struct Wanted {
+    size_t page;
+    size_t offset;
+    size_t size;
+  };
+  const std::array<Wanted, 5> wanted{
+      {{2, 0x100, 16}, {0, 0x8, 4}, {1, 0x5F4, 12}, {0, 0x4, 8}, {2, 0xFF0, 16}}};
+  std::array<std::array<std::byte, 16>, 5> buffers{};
+  std::vector<ProcessMemory::ReadRange> ranges;
+  for (size_t i = 0; i < wanted.size(); ++i) {
+    ranges.push_back({base + static_cast<uint32_t>(wanted[i].page * kPageSize + wanted[i].offset),
+                      std::span(buffers[i]).first(wanted[i].size)});
+  }
+  EXPECT_EQ(memory_.ReadRanges(pid, ranges), wanted.size());
+  for (size_t i = 0; i < wanted.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(std::vector(buffers[i].begin(), buffers[i].begin() + wanted[i].size),
+              Pattern(wanted[i].page, wanted[i].offset, wanted[i].size));
+  }
+}
+
 // The run of readable regions from an address: regions of any readable protection that
 // follow without a gap, up to a page that is not committed or not readable.
 TEST_F(WindowsProcessMemoryTest, RegionEndFollowsAdjacentReadableRegions) {
