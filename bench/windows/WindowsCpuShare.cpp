@@ -35,6 +35,7 @@
 #include "history/PlayerInputApplication.h"
 #include "platform/SystemPlatform.h"
 #include "program/MainWindow.h"
+#include "program/windows/UiFonts.h"
 
 namespace vellmora {
 namespace {
@@ -70,6 +71,7 @@ bool HotkeysOn(AppContext& context) {
 int main(int argc, char* argv[]) {
   using namespace vellmora;
   PlayerInputApplication application(argc, argv);
+  DrawUiFontsWithGdiFaces();  // as the program's main() does, before any widget
   Platform platform = CreateSystemPlatform();
   auto countingMemory = std::make_unique<bench::CountingProcessMemory>(std::move(platform.memory));
   bench::CountingProcessMemory& counting = *countingMemory;
