@@ -32,7 +32,7 @@ class RowChoice final : public QObject {
 
   QListWidget& list_;
   // The list's viewport, which this filter watches.
-  const QWidget* const viewport_;
+  QWidget* const viewport_;
   // The chosen row when the mouse button went down, before the list handled the press.
   int rowAtPress_ = -1;
 };

@@ -7,6 +7,11 @@
 #   scripts/sanitize.sh thread [ctest arguments...]    ThreadSanitizer, the unit and widget tests
 #                                                       -> build-tsan/
 #
+# With VELLMORA_WINDOWS_STAGE=1 the address run first builds vellmora-modifier.exe for Windows
+# into build-windows/ (as test.sh does; not sanitized: mingw-w64 has no sanitizers), so that the
+# end-to-end test of the .exe, whose driver and stand-in readers are sanitized, runs instead of
+# being skipped.
+#
 # A sanitizer report ends the program with an error, so a test with a report fails.
 set -euo pipefail
 source "$(dirname "$0")/setup.sh"
@@ -36,6 +41,16 @@ case "$kind" in
     exit 2
     ;;
 esac
+
+if [[ $kind == address && "${VELLMORA_WINDOWS_STAGE:-0}" == 1 ]]; then
+  windows_status=0
+  vellmora_build_windows vellmora-modifier || windows_status=$?
+  if ((windows_status == 77)); then
+    echo "Windows build skipped (see above): the end-to-end test of the .exe says it is skipped"
+  elif ((windows_status != 0)); then
+    exit "$windows_status"
+  fi
+fi
 
 cmake -S "$VELLMORA_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVELLMORA_SANITIZE="$sanitizers" -DVELLMORA_BUILD_BENCH=OFF >/dev/null
