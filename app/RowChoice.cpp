@@ -8,8 +8,8 @@
 
 namespace vellmora {
 
-RowChoice::RowChoice(QListWidget& list) : QObject(&list), list_(list) {
-  list_.viewport()->installEventFilter(this);
+RowChoice::RowChoice(QListWidget& list) : QObject(&list), list_(list), viewport_(list.viewport()) {
+  viewport_->installEventFilter(this);
   // The list's own signals: code that fills or moves the list with its signals blocked
   // chooses nothing.
   connect(&list_, &QListWidget::itemSelectionChanged, this, &RowChoice::OnSelectionChanged);
@@ -17,7 +17,10 @@ RowChoice::RowChoice(QListWidget& list) : QObject(&list), list_(list) {
 }
 
 bool RowChoice::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == list_.viewport() &&
+  // The viewport is compared as it was when the filter was installed: the list deletes its
+  // viewport, which still sends its last events here, after the list itself has ceased to be a
+  // list, so asking the list for it then is a call on an object that is no longer one.
+  if (watched == viewport_ &&
       (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
     rowAtPress_ = ChosenRow(list_);
   }

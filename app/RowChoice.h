@@ -4,6 +4,7 @@
 #include <QObject>
 
 class QListWidget;
+class QWidget;
 class QModelIndex;
 
 namespace vellmora {
@@ -30,6 +31,8 @@ class RowChoice final : public QObject {
   void OnClicked(const QModelIndex& index);
 
   QListWidget& list_;
+  // The list's viewport, which this filter watches.
+  QWidget* const viewport_;
   // The chosen row when the mouse button went down, before the list handled the press.
   int rowAtPress_ = -1;
 };

@@ -3,9 +3,15 @@
 # Builds the tests with sanitizers and runs them on a private Xvfb.
 #
 #   scripts/sanitize.sh address [ctest arguments...]   AddressSanitizer + UndefinedBehaviorSanitizer,
-#                                                       every test (unit, widget, e2e) -> build-asan/
+#                                                       every test (unit, widget, e2e, wine,
+#                                                       windows) -> build-asan/
 #   scripts/sanitize.sh thread [ctest arguments...]    ThreadSanitizer, the unit and widget tests
 #                                                       -> build-tsan/
+#
+# With VELLMORA_WINDOWS_STAGE=1 the address run first builds vellmora-modifier.exe for Windows
+# into build-windows/ (as test.sh does; not sanitized: mingw-w64 has no sanitizers), so that the
+# end-to-end test of the .exe, whose driver and stand-in readers are sanitized, runs instead of
+# being skipped.
 #
 # A sanitizer report ends the program with an error, so a test with a report fails.
 set -euo pipefail
@@ -24,11 +30,16 @@ case "$kind" in
     export ASAN_OPTIONS="detect_leaks=1:verify_asan_link_order=0:abort_on_error=1:${ASAN_OPTIONS:-}"
     export LSAN_OPTIONS="suppressions=$VELLMORA_ROOT/scripts/lsan-qt.supp:${LSAN_OPTIONS:-}"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
+    # GCC's instrumentation for AddressSanitizer makes -Wmaybe-uninitialized report values that
+    # are set (GCC's manual warns of it; here libstdc++'s std::regex, which the Wine end-to-end
+    # test uses, gives fourteen). The build without sanitizers checks that warning, as an error.
+    cxxflags="${CXXFLAGS:-} -Wno-maybe-uninitialized"
     ;;
   thread)
     sanitizers="thread"
     build="$VELLMORA_ROOT/build-tsan"
     labels=(-L "unit|widget")
+    cxxflags="${CXXFLAGS:-}"
     export TSAN_OPTIONS="suppressions=$VELLMORA_ROOT/scripts/tsan-qt.supp:halt_on_error=1:second_deadlock_stack=1:${TSAN_OPTIONS:-}"
     ;;
   *)
@@ -37,8 +48,20 @@ case "$kind" in
     ;;
 esac
 
+if [[ $kind == address && "${VELLMORA_WINDOWS_STAGE:-0}" == 1 ]]; then
+  windows_status=0
+  vellmora_build_windows vellmora-modifier || windows_status=$?
+  if ((windows_status == 77)); then
+    echo "Windows build skipped (see above): the end-to-end test of the .exe says it is skipped"
+  elif ((windows_status != 0)); then
+    exit "$windows_status"
+  fi
+fi
+
+# Warnings are errors here too.
 cmake -S "$VELLMORA_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVELLMORA_SANITIZE="$sanitizers" -DVELLMORA_BUILD_BENCH=OFF >/dev/null
+  -DVELLMORA_SANITIZE="$sanitizers" -DVELLMORA_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="$cxxflags" \
+  -DVELLMORA_WERROR="${VELLMORA_WERROR:-ON}" >/dev/null
 cmake --build "$build" -j "$(nproc)"
 
 # The tests' own time limits hold; sanitized programs run two to five times slower, and the

@@ -23,6 +23,7 @@
 #include <tuple>
 
 #include "app/AppContext.h"
+#include "core/FormTimer.h"
 #include "core/WindowDiscovery.h"
 #include "hotkeys/KeySending.h"
 #include "platform/SystemPlatform.h"
@@ -396,7 +397,22 @@ TEST_F(GameKeymapE2ETest, AltF1LocksJingAfterF1MovedToAnotherKey) {
   auto* jingLock = window_->findChild<QCheckBox*>(QStringLiteral("选择框98"));
   ASSERT_TRUE(WaitUntil([&] { return jingLock->isChecked(); }, 2000))
       << "Alt+F1 on its new key did not switch the 精 lock";
-  ASSERT_TRUE(WaitUntil([&] { return ReadI32(pid, jing) == maximum; }, 3000));
+  // What the lock has written is read right after its timer's tick: the stand-in drains 精
+  // again within its next frame, sooner than a poll of the game may come round when the
+  // window's thread is slow (a sanitized build, a loaded machine).
+  auto* jingTimer = window_->findChild<FormTimer*>(QStringLiteral("时钟20"));
+  ASSERT_NE(jingTimer, nullptr);
+  std::optional<int32_t> afterTick;
+  {
+    QObject reader;
+    QObject::connect(jingTimer, &FormTimer::ticked, &reader,
+                     [&] { afterTick = ReadI32(pid, jing); });
+    ASSERT_TRUE(WaitUntil([&] { return afterTick == maximum; }, 3000))
+        << "精 " << (afterTick ? std::to_string(*afterTick) : "not read") << " after a tick, "
+        << maximum << " its maximum; member " << member->currentIndex() << ", status "
+        << status->text().toStdString() << ", attached to process " << context_->session.TargetPid
+        << " (the stand-in is " << pid << ")";
+  }
   // Between two lock ticks the fog takes a little; it never gets further.
   for (int sample = 0; sample < 10; ++sample) {
     RunFor(200);
