@@ -8,7 +8,7 @@
 #   scripts/sanitize.sh thread [ctest arguments...]    ThreadSanitizer, the unit and widget tests
 #                                                       -> build-tsan/
 #
-# With VELLMORA_WINDOWS_STAGE=1 the address run first builds vellmora-modifier.exe for Windows
+# As in test.sh (unless VELLMORA_WINDOWS_STAGE=0), the address run first builds vellmora-modifier.exe for Windows
 # into build-windows/ (as test.sh does; not sanitized: mingw-w64 has no sanitizers), so that the
 # end-to-end test of the .exe, whose driver and stand-in readers are sanitized, runs instead of
 # being skipped.
@@ -48,7 +48,7 @@ case "$kind" in
     ;;
 esac
 
-if [[ $kind == address && "${VELLMORA_WINDOWS_STAGE:-0}" == 1 ]]; then
+if [[ $kind == address && "${VELLMORA_WINDOWS_STAGE:-1}" != 0 ]]; then
   windows_status=0
   vellmora_build_windows vellmora-modifier || windows_status=$?
   if ((windows_status == 77)); then
