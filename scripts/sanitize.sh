@@ -8,8 +8,9 @@
 #   scripts/sanitize.sh thread [ctest arguments...]    ThreadSanitizer, the unit and widget tests
 #                                                       -> build-tsan/
 #
-# As in test.sh (unless VELLMORA_WINDOWS_STAGE=0), the address run first builds vellmora-modifier.exe for Windows
-# into build-windows/ (as test.sh does; not sanitized: mingw-w64 has no sanitizers), so that the
+# As test.sh does (unless VELLMORA_WINDOWS_STAGE=0), the address run first builds
+# vellmora-modifier.exe for Windows into build-windows/ (not sanitized: mingw-w64 has no
+# sanitizers), so that the
 # end-to-end test of the .exe, whose driver and stand-in readers are sanitized, runs instead of
 # being skipped.
 #
