@@ -133,7 +133,7 @@ int TabsToControl(int page, const char* objectName) {
   MainWindow window(context);
   window.resize(1280, 800);
   window.show();
-  QApplication::setActiveWindow(&window);
+  window.activateWindow();
   if (!QTest::qWaitForWindowActive(&window)) {
     return -1;
   }
