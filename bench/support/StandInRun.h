@@ -10,7 +10,7 @@
 
 namespace vellmora {
 
-struct AppContext;
+class AppContext;
 class MainWindow;
 
 namespace bench {
