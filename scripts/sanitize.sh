@@ -10,9 +10,8 @@
 #
 # As test.sh does (unless VELLMORA_WINDOWS_STAGE=0), the address run first builds
 # vellmora-modifier.exe for Windows into build-windows/ (not sanitized: mingw-w64 has no
-# sanitizers), so that the
-# end-to-end test of the .exe, whose driver and stand-in readers are sanitized, runs instead of
-# being skipped.
+# sanitizers), so that the end-to-end test of the .exe, whose driver and stand-in readers are
+# sanitized, runs instead of being skipped.
 #
 # A sanitizer report ends the program with an error, so a test with a report fails.
 set -euo pipefail
