@@ -37,6 +37,7 @@
 #include "app/AppContext.h"
 #include "bench/support/CountingProcessMemory.h"
 #include "bench/support/EverythingOn.h"
+#include "bench/support/ProcStat.h"
 #include "bench/support/StandInRun.h"
 #include "core/AttachMonitor.h"
 #include "core/FormTimer.h"
@@ -234,21 +235,11 @@ int Run(bool underWine, int seconds, const QString& bareProgram) {
 
 // User and system CPU seconds of a whole process (every thread), from /proc/PID/stat.
 std::optional<double> ProcessCpuSeconds(pid_t pid) {
-  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  const size_t name = text.rfind(')');
-  if (name == std::string::npos) {
+  const std::optional<double> ticks = bench::StatCpuTicks("/proc/" + std::to_string(pid) + "/stat");
+  if (!ticks) {
     return std::nullopt;
   }
-  std::istringstream fields(text.substr(name + 2));
-  std::string field;
-  double ticks = 0;
-  for (int index = 3; index <= 15 && fields >> field; ++index) {
-    if (index >= 14) {
-      ticks += std::atof(field.c_str());
-    }
-  }
-  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+  return *ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 // The prefix's Wine server: the wineserver whose environment names the prefix.

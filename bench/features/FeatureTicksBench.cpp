@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/AppContext.h"
+#include "bench/support/CountingProcessMemory.h"
 #include "core/FormTimer.h"
 #include "platform/ProcessMemory.h"
 #include "platform/SystemPlatform.h"
@@ -30,32 +31,7 @@
 
 namespace {
 
-// The system's process memory, counting the transfers each tick makes: one system call each.
-class CountingProcessMemory final : public vellmora::ProcessMemory {
- public:
-  explicit CountingProcessMemory(std::unique_ptr<vellmora::ProcessMemory> inner)
-      : inner_(std::move(inner)) {}
-  vellmora::TransferResult Read(int32_t pid, uint32_t address, std::span<std::byte> out) override {
-    ++transfers;
-    return inner_->Read(pid, address, out);
-  }
-  vellmora::TransferResult Write(int32_t pid, uint32_t address,
-                                 std::span<const std::byte> in) override {
-    ++transfers;
-    return inner_->Write(pid, address, in);
-  }
-  size_t ReadRanges(int32_t pid, std::span<const ReadRange> ranges) override {
-    ++transfers;
-    return inner_->ReadRanges(pid, ranges);
-  }
-  std::optional<uint64_t> RegionEnd(int32_t pid, uint32_t address) override {
-    return inner_->RegionEnd(pid, address);
-  }
-  int64_t transfers = 0;
-
- private:
-  std::unique_ptr<vellmora::ProcessMemory> inner_;
-};
+using vellmora::bench::CountingProcessMemory;
 CountingProcessMemory* counting = nullptr;
 
 struct Harness {

@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/ProcStat.h"
 #include "hotkeys/HotkeyEngine.h"
 #include "hotkeys/HotkeyTable.h"
 #include "platform/windows/WindowsKeyboard.h"
@@ -77,21 +78,12 @@ std::optional<double> ServerCpuSeconds(int serverPid) {
   if (serverPid <= 0) {
     return std::nullopt;
   }
-  std::ifstream file("Z:\\proc\\" + std::to_string(serverPid) + "\\stat");
-  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  const size_t name = text.rfind(')');
-  if (name == std::string::npos) {
+  const std::optional<double> ticks =
+      bench::StatCpuTicks("Z:\\proc\\" + std::to_string(serverPid) + "\\stat");
+  if (!ticks) {
     return std::nullopt;
   }
-  std::istringstream fields(text.substr(name + 2));
-  std::string field;
-  double ticks = 0;
-  for (int index = 3; fields >> field && index <= 15; ++index) {
-    if (index >= 14) {
-      ticks += std::atof(field.c_str());
-    }
-  }
-  return ticks / 100.0;
+  return *ticks / 100.0;
 }
 
 struct Figures {
