@@ -135,16 +135,24 @@ class BareProgram {
   QProcess process_;
 };
 
+// Whether Wine can run the measurement here (it says why not, and what it runs instead).
+bool WineReady(const test::WineRuntime& wine) {
+  if (!wine.missing.empty()) {
+    std::fprintf(stderr, "cannot measure under Wine: %s\n", wine.missing.c_str());
+    return false;
+  }
+  if (!wine.note.empty()) {
+    std::printf("%s\n", wine.note.c_str());
+  }
+  return true;
+}
+
 int Run(bool underWine, int seconds, const QString& bareProgram) {
   test::SimLaunch launch;
   if (underWine) {
     const test::WineRuntime& wine = test::WineRuntime::Here();
-    if (!wine.missing.empty()) {
-      std::fprintf(stderr, "cannot measure under Wine: %s\n", wine.missing.c_str());
+    if (!WineReady(wine)) {
       return 1;
-    }
-    if (!wine.note.empty()) {
-      std::printf("%s\n", wine.note.c_str());
     }
     launch = wine.Launch(bench::EverythingOnGameOptions());
   } else {
@@ -319,12 +327,8 @@ bool PutGameInFront(Desktop& desktop, X11TestWindows& windows, pid_t game) {
 // (the mean of the `seconds` before the modifier starts and the `seconds` after it ends).
 int RunWindowsBuild(int seconds, const QString& bareProgram) {
   const test::WineRuntime& wine = test::WineRuntime::Here();
-  if (!wine.missing.empty()) {
-    std::fprintf(stderr, "cannot measure under Wine: %s\n", wine.missing.c_str());
+  if (!WineReady(wine)) {
     return 1;
-  }
-  if (!wine.note.empty()) {
-    std::printf("%s\n", wine.note.c_str());
   }
   const std::string exe = WindowsCpuShareExe();
   if (!std::filesystem::exists(exe)) {
