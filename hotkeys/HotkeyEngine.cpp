@@ -56,7 +56,6 @@ int32_t HotkeyEngine::RegisterHotkey(HotkeyHandler handler, int32_t key, int32_t
       record.handler = std::move(handler);
       if (record.id == 0) {
         record.id = kFirstId + static_cast<int32_t>(index);
-        keysPolledStale_ = true;
         SwitchedOn(record);
       }
       return record.id;
@@ -68,7 +67,6 @@ int32_t HotkeyEngine::RegisterHotkey(HotkeyHandler handler, int32_t key, int32_t
   record.key = key;
   record.modifiers = modifiers;
   record.secondKey = secondKey;
-  keysPolledStale_ = true;
   if (records_.size() == 1) {
     // The poll starts with the first record and ticks on the grid that starts here.
     firstTickBase_ = std::chrono::steady_clock::now();
@@ -86,13 +84,11 @@ bool HotkeyEngine::UnregisterHotkey(int32_t id) {
     for (HotkeyRecord& record : records_) {
       record.id = 0;
     }
-    keysPolledStale_ = true;
     return true;
   }
   for (HotkeyRecord& record : records_) {
     if (record.id == id) {
       record.id = 0;
-      keysPolledStale_ = true;
       return true;
     }
   }
@@ -104,31 +100,27 @@ void HotkeyEngine::DropHandlers() {
     record.id = 0;
     record.handler = nullptr;
   }
-  keysPolledStale_ = true;
 }
 
-const KeyStates& HotkeyEngine::keysPolled() {
-  if (keysPolledStale_) {
-    keysPolled_.reset();
-    for (const HotkeyRecord& record : records_) {
-      if (record.id != 0) {
-        Mark(keysPolled_, record.key);
-        Mark(keysPolled_, record.secondKey);
-      }
+KeyStates HotkeyEngine::keysPolled() const {
+  KeyStates keys;
+  for (const HotkeyRecord& record : records_) {
+    if (record.id != 0) {
+      Mark(keys, record.key);
+      Mark(keys, record.secondKey);
     }
-    if (keysPolled_.any()) {
-      for (const int modifier :
-           {VirtualKey::Alt, VirtualKey::Ctrl, VirtualKey::Shift, VirtualKey::LeftWindows}) {
-        Mark(keysPolled_, modifier);
-      }
-    }
-    keysPolledStale_ = false;
   }
-  return keysPolled_;
+  if (keys.any()) {
+    for (const int modifier :
+         {VirtualKey::Alt, VirtualKey::Ctrl, VirtualKey::Shift, VirtualKey::LeftWindows}) {
+      Mark(keys, modifier);
+    }
+  }
+  return keys;
 }
 
 void HotkeyEngine::PollHotkeys() {
-  const KeyStates& wanted = keysPolled();
+  const KeyStates wanted = keysPolled();
   if (wanted.none()) {
     // Every record is off: the poll ends until one is switched on, and what
     // the keys were is no longer known.

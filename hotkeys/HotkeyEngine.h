@@ -91,7 +91,7 @@ class HotkeyEngine final : public QObject {
   void PollHotkeys();
   // The keys a tick reads: those of the switched-on records and the modifiers;
   // none while every record is off.
-  const KeyStates& keysPolled();
+  KeyStates keysPolled() const;
 
   const std::vector<HotkeyRecord>& records() const { return records_; }
   // Whether a tick of the poll is due.
@@ -108,8 +108,6 @@ class HotkeyEngine final : public QObject {
   QTimer pollTimer_;
   bool skipsIdleTicks_ = false;
   std::chrono::steady_clock::time_point firstTickBase_;
-  KeyStates keysPolled_;
-  bool keysPolledStale_ = false;  // a record was switched on or off since they were made
   // What the last tick read and whether any of it was down; nothing read: unknown.
   KeyStates keysReadAtLastPoll_;
   bool keysDownAtLastPoll_ = false;

@@ -151,10 +151,7 @@ size_t WindowsProcessMemory::ReadRanges(int32_t pid, std::span<const ReadRange> 
     }
     if (end - whole > 1) {
       span.resize(static_cast<size_t>(high - low));
-      SIZE_T read = 0;
-      if (::ReadProcessMemory(process.get(), AddressInTarget(static_cast<uint32_t>(low)),
-                              span.data(), span.size(), &read) &&
-          read == span.size()) {
+      if (ReadWith(process, static_cast<uint32_t>(low), span)) {
         for (; whole < end; ++whole) {
           const ReadRange& range = ranges[whole];
           std::copy_n(span.begin() + static_cast<ptrdiff_t>(range.address - low), range.out.size(),
