@@ -57,8 +57,11 @@ linux_status=0
 
 if ((windows_status == 0)); then
   windows_start=$SECONDS
+  # At most four at once: with more, a Wine program now and then ends at its start with no output
+  # (seen once in six runs at fifteen); four take no longer.
+  windows_jobs=$(($(nproc) < 4 ? $(nproc) : 4))
   "${xvfb_run[@]}" ctest --test-dir "$VELLMORA_BUILD_WINDOWS" --output-on-failure --timeout 300 \
-    -j "$(nproc)" "$@" || windows_status=$?
+    -j "$windows_jobs" "$@" || windows_status=$?
   echo "Windows tests: $((SECONDS - windows_start)) s (build ${windows_build_seconds} s)"
 fi
 if ((linux_status != 0)); then
