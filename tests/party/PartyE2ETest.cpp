@@ -12,11 +12,13 @@
 #include <QTest>
 #include <QThread>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/AppContext.h"
 #include "app/NumberEdit.h"
+#include "core/FormTimer.h"
 #include "platform/SystemPlatform.h"
 #include "program/MainWindow.h"
 #include "tests/e2e/E2ESupport.h"
@@ -123,7 +125,19 @@ TEST_F(PartyE2ETest, JingLockKeepsTheChosenMemberAtMaximumWhileTheStandInDrains)
   ASSERT_TRUE(keys.FocusGame(context_)) << "the hotkeys did not come on with the game in front";
   keys.Press({XK_Alt_L, XK_F1});
   ASSERT_TRUE(Find<QCheckBox>("选择框98")->isChecked());
-  ASSERT_TRUE(WaitUntil([&] { return ReadI32(pid, Member(3) + kJing) == maximum; }, 3000));
+  // What the lock wrote is read right after its timer's tick: the stand-in drains 精 again
+  // within its next frame, sooner than a poll of the game may come round on a loaded machine.
+  auto* jingTimer = window_.findChild<FormTimer*>(QStringLiteral("时钟20"));
+  ASSERT_NE(jingTimer, nullptr);
+  std::optional<int32_t> afterTick;
+  {
+    QObject reader;
+    QObject::connect(jingTimer, &FormTimer::ticked, &reader,
+                     [&] { afterTick = ReadI32(pid, Member(3) + kJing); });
+    ASSERT_TRUE(WaitUntil([&] { return afterTick == maximum; }, 3000))
+        << "精 " << (afterTick ? std::to_string(*afterTick) : "not read") << " after a tick, "
+        << maximum << " its maximum";
+  }
   // Between two lock ticks the fog takes a little; it never gets further.
   for (int sample = 0; sample < 10; ++sample) {
     RunFor(200);
