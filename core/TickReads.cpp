@@ -135,6 +135,16 @@ size_t TickReads::ReadRanges(int32_t pid, std::span<const ReadRange> ranges) {
 
 TransferResult TickReads::Write(int32_t pid, uint32_t address, std::span<const std::byte> in) {
   if (depth_ > 0 && !in.empty()) {
+    // What a beat writes is taken ahead on its next tick with its reads: a lock whose value
+    // the game still holds as of the beat's start has nothing to write. Under Wine every
+    // write is a request that stops the game's thread; most locked values sit still.
+    Note(pid, address, in.size());
+    if (const Held* held = Holding(pid, address, in.size())) {
+      const std::byte* holds = heldBytes_.data() + held->offset + (address - held->stretch.address);
+      if (std::equal(in.begin(), in.end(), holds)) {
+        return TransferResult::Success();
+      }
+    }
     const uint64_t end = uint64_t{address} + in.size();
     std::erase_if(held_, [&](const Held& held) {
       return held.stretch.pid == pid && held.stretch.address < end &&

@@ -16,9 +16,11 @@ namespace vellmora {
 // the timers of a beat made on its last tick are taken in one gathered transfer when the beat
 // begins, and a read during the beat that lies within one of them is answered from it: the
 // fifty locks and automatic modes that tick together read the game mode, the battle and the
-// party's units once a beat instead of once each. A write drops what it overlaps, so a read
-// after it goes to the game. Reads that failed are not taken again ahead of time, and outside
-// a beat (a click, a hotkey, the attach steps) every read goes to the game.
+// party's units once a beat instead of once each. What a beat wrote is taken ahead with its
+// reads, and a write of the very bytes the game held when the beat began is not sent: a lock
+// writes only what has moved. A write that is sent drops what it overlaps, so a read after
+// it goes to the game. Reads that failed are not taken again ahead of time, and outside a
+// beat (a click, a hotkey, the attach steps) every read and write goes to the game.
 class TickReads final : public ProcessMemory {
  public:
   explicit TickReads(ProcessMemory& memory) : memory_(memory) {}

@@ -696,9 +696,9 @@ class BattleWidgetTest : public QObject {
     h.Tick(28);  // settled: reads only
     QCOMPARE(h.writes(), 0);
   }
-  // With every switch of the page on, a beat of their timers writes what the same timers
-  // ticked one by one write, in the same order, though the beat takes its reads ahead in one
-  // gathered transfer.
+  // With every switch of the page on, a beat of their timers leaves the game as the same
+  // timers ticked one by one do, though the beat takes its reads ahead in one gathered
+  // transfer and writes nothing the game already holds.
   void aBeatWritesWhatItsTimersTickedOneByOneWrite() {
     Harness h;
     // The game as the locks find it on a tick: drained, statuses and gauges anywhere.
@@ -791,8 +791,18 @@ class BattleWidgetTest : public QObject {
     for (FormTimer* timer : order) {
       emit timer->ticked();
     }
-    QCOMPARE(writes(), beatWrites);
+    // The beat leaves the game as the timers one by one do, writing the same fields in the
+    // same order but for those whose value the game already held when the beat began.
     QVERIFY(memory() == onTheBeat);
+    const auto oneByOne = writes();
+    auto next = oneByOne.begin();
+    for (const auto& written : beatWrites) {
+      next = std::find(next, oneByOne.end(), written);
+      QVERIFY2(next != oneByOne.end(),
+               qPrintable(QStringLiteral("the beat wrote 0x%1 out of the timers' order")
+                              .arg(written.first, 0, 16)));
+      ++next;
+    }
     QVERIFY2(beatReads < reads(), qPrintable(QStringLiteral("the beat read its fields ahead: %1 "
                                                             "reads against %2 one by one")
                                                  .arg(beatReads)

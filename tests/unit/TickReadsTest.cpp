@@ -105,6 +105,58 @@ TEST_F(TickReadsTest, AWriteDuringABeatSendsTheReadsOfWhatItOverlapsToTheGame) {
   tickReads_.EndBeat();
 }
 
+TEST_F(TickReadsTest, ALockWritesOnlyWhatTheGameNoLongerHolds) {
+  constexpr uint32_t kLocked = kRegion + 0x40;
+  const auto lockTick = [&](int32_t value) {
+    tickReads_.BeginBeat(kLockBeat);
+    const bool written = memory_.WriteInt32(kPid, kLocked, value);
+    tickReads_.EndBeat();
+    return written;
+  };
+  const auto read = [&] { return memory_.ReadInt32(kPid, kLocked); };
+  // The first beat writes; the next one takes the written field ahead, finds the locked value
+  // still there and sends nothing.
+  ASSERT_TRUE(lockTick(500));
+  EXPECT_EQ(fake_.WriteCount(), 1);
+  fake_.ClearTransfers();
+  ASSERT_TRUE(lockTick(500));
+  EXPECT_EQ(fake_.WriteCount(), 0);
+  EXPECT_EQ(read(), 500);
+
+  // The game moves the field between beats: the next beat writes it back.
+  Set(kPid, kLocked, 17);
+  fake_.ClearTransfers();
+  ASSERT_TRUE(lockTick(500));
+  EXPECT_EQ(fake_.WriteCount(), 1);
+  EXPECT_EQ(read(), 500);
+
+  // An earlier timer of the beat writes the field otherwise: a later one's write of what the
+  // game held at the beat's start is sent.
+  fake_.ClearTransfers();
+  tickReads_.BeginBeat(kLockBeat);
+  ASSERT_TRUE(memory_.WriteInt32(kPid, kLocked, 600));
+  ASSERT_TRUE(memory_.WriteInt32(kPid, kLocked, 500));
+  tickReads_.EndBeat();
+  EXPECT_EQ(fake_.WriteCount(), 2);
+  EXPECT_EQ(read(), 500);
+
+  // Outside a beat (a click, a hotkey) every write goes to the game; a write that only
+  // partly lies in what was taken ahead too.
+  fake_.ClearTransfers();
+  ASSERT_TRUE(memory_.WriteInt32(kPid, kLocked, 500));
+  EXPECT_EQ(fake_.WriteCount(), 1);
+  fake_.ClearTransfers();
+  tickReads_.BeginBeat(kLockBeat);
+  const std::array<int32_t, 2> sameTwo{500, memory_.ReadInt32(kPid, kLocked + 4)};
+  ASSERT_TRUE(memory_.WriteBytes(kPid, kLocked, std::as_bytes(std::span(sameTwo))));
+  tickReads_.EndBeat();
+  EXPECT_EQ(fake_.WriteCount(), 1);
+
+  // A game that has ended is not answered from the beat before.
+  fake_.RemoveProcess(kPid);
+  EXPECT_FALSE(lockTick(500));
+}
+
 TEST_F(TickReadsTest, AReadThatFailsStillFailsAndIsNotTakenAhead) {
   constexpr uint32_t kUnmapped = kRegion + kRegionSize + 0x100;
   // Beat one: a read that fails, and one of memory that is gone before the next beat.
