@@ -21,23 +21,23 @@ void* AddressInTarget(uint64_t address) {
   return reinterpret_cast<void*>(static_cast<uintptr_t>(address));
 }
 
-// A process handle for one call: the tool's own pseudo-handle needs no closing.
-class ProcessHandle {
+}  // namespace
+
+// A process handle for one call: the game's, held by the memory, or the tool's own
+// pseudo-handle.
+class WindowsProcessMemory::ProcessHandle {
  public:
-  explicit ProcessHandle(int32_t pid) {
+  ProcessHandle(WindowsProcessMemory& memory, int32_t pid) : memory_(memory) {
     if (pid == kOwnProcess) {
       handle_ = ::GetCurrentProcess();
       own_ = true;
       return;
     }
-    handle_ = ::OpenProcess(kProcessAllAccess, FALSE, static_cast<DWORD>(pid));
-    if (!handle_) {
-      error_ = ::GetLastError();
-    }
+    handle_ = memory.OpenHeld(pid, error_);
   }
   ~ProcessHandle() {
-    if (handle_ && !own_) {
-      ::CloseHandle(handle_);
+    if (ended_) {
+      memory_.LetGo();
     }
   }
   ProcessHandle(const ProcessHandle&) = delete;
@@ -50,12 +50,13 @@ class ProcessHandle {
   }
   // A failed transfer's reason. A process that has ended keeps its object while handles to
   // it are open, and a transfer from it fails with access denied or a partial copy: it is
-  // gone, not refused. Rights are granted when the handle is opened, and this one has them
-  // all: a transfer it makes that is still refused was refused by the memory (Wine answers a
-  // write to an address with nothing behind it so).
+  // gone, not refused, and its handle is let go after this call. Rights are granted when the handle
+  // is opened, and this one has them all: a transfer it makes that is still refused was refused by
+  // the memory (Wine answers a write to an address with nothing behind it so).
   TransferResult TransferFailure(DWORD error) const {
     DWORD exitCode = 0;
     if (!own_ && ::GetExitCodeProcess(handle_, &exitCode) && exitCode != STILL_ACTIVE) {
+      ended_ = true;
       return TransferResult::Failure(ESRCH);
     }
     if (error == ERROR_ACCESS_DENIED) {
@@ -65,12 +66,44 @@ class ProcessHandle {
   }
 
  private:
+  WindowsProcessMemory& memory_;
   HANDLE handle_ = nullptr;
   bool own_ = false;
   DWORD error_ = ERROR_SUCCESS;
+  mutable bool ended_ = false;
 };
 
-TransferResult ReadWith(const ProcessHandle& process, uint32_t address, std::span<std::byte> out) {
+WindowsProcessMemory::~WindowsProcessMemory() {
+  LetGo();
+}
+
+void* WindowsProcessMemory::OpenHeld(int32_t pid, unsigned long& error) {
+  if (held_ && heldPid_ == pid) {
+    return held_;
+  }
+  LetGo();
+  HANDLE opened = ::OpenProcess(kProcessAllAccess, FALSE, static_cast<DWORD>(pid));
+  if (!opened) {
+    error = ::GetLastError();
+    return nullptr;
+  }
+  held_ = opened;
+  heldPid_ = pid;
+  return held_;
+}
+
+void WindowsProcessMemory::LetGo() {
+  if (held_) {
+    ::CloseHandle(held_);
+  }
+  held_ = nullptr;
+  heldPid_ = 0;
+}
+
+namespace {
+
+TransferResult ReadWith(const WindowsProcessMemory::ProcessHandle& process, uint32_t address,
+                        std::span<std::byte> out) {
   if (out.empty()) {
     return TransferResult::Success();
   }
@@ -113,7 +146,7 @@ TransferResult WindowsProcessMemory::Read(int32_t pid, uint32_t address, std::sp
   if (out.empty()) {
     return TransferResult::Success();
   }
-  const ProcessHandle process(pid);
+  const ProcessHandle process(*this, pid);
   if (!process.get()) {
     return process.OpenFailure();
   }
@@ -124,16 +157,18 @@ size_t WindowsProcessMemory::ReadRanges(int32_t pid, std::span<const ReadRange> 
   if (ranges.empty()) {
     return 0;
   }
-  const ProcessHandle process(pid);
+  const ProcessHandle process(*this, pid);
   if (!process.get()) {
     return 0;
   }
   // Ranges close together, in the order given, are read in one ReadProcessMemory of the span
-  // they cover: under Wine every call is a request to the Wine server, which pays far more for
-  // the request than for the bytes. A span that cannot be read whole (a page between the
-  // ranges, or one of them) is read range by range, as ever.
-  constexpr uint64_t kGatherSpan = 0x4000;
-  std::vector<std::byte> span;
+  // they cover: under Wine every call is a request to the Wine server, which stops a thread of
+  // the game for it and pays far more for the request than for the bytes (a 64 KiB gap costs
+  // less to read than a request; the map's fifty monsters lie 8.8 KiB apart). A span that
+  // cannot be read whole (a page between the ranges, or one of them) is read range by range,
+  // as ever.
+  constexpr uint64_t kGatherGap = 0x10000;
+  constexpr uint64_t kGatherSpan = 0x100000;
   size_t whole = 0;
   while (whole < ranges.size()) {
     uint64_t low = ranges[whole].address;
@@ -141,15 +176,18 @@ size_t WindowsProcessMemory::ReadRanges(int32_t pid, std::span<const ReadRange> 
     size_t end = whole + 1;
     for (; end < ranges.size(); ++end) {
       const uint64_t start = ranges[end].address;
+      const uint64_t stop = start + ranges[end].out.size();
+      const uint64_t gap = start > high ? start - high : stop < low ? low - stop : 0;
       const uint64_t newLow = std::min(low, start);
-      const uint64_t newHigh = std::max(high, start + ranges[end].out.size());
-      if (newHigh - newLow > kGatherSpan) {
+      const uint64_t newHigh = std::max(high, stop);
+      if (gap > kGatherGap || newHigh - newLow > kGatherSpan) {
         break;
       }
       low = newLow;
       high = newHigh;
     }
     if (end - whole > 1) {
+      std::vector<std::byte>& span = spanBuffer_;
       span.resize(static_cast<size_t>(high - low));
       if (ReadWith(process, static_cast<uint32_t>(low), span)) {
         for (; whole < end; ++whole) {
@@ -174,7 +212,7 @@ TransferResult WindowsProcessMemory::Write(int32_t pid, uint32_t address,
   if (in.empty()) {
     return TransferResult::Success();
   }
-  const ProcessHandle process(pid);
+  const ProcessHandle process(*this, pid);
   if (!process.get()) {
     return process.OpenFailure();
   }
@@ -255,7 +293,7 @@ TransferResult WriteThroughProtection(void* process, uint32_t address,
 }
 
 std::optional<uint64_t> WindowsProcessMemory::RegionEnd(int32_t pid, uint32_t address) {
-  const ProcessHandle process(pid);
+  const ProcessHandle process(*this, pid);
   if (!process.get()) {
     return std::nullopt;
   }

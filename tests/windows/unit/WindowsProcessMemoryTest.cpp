@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <windows.h>
+// The system's handle list.
+#include <winternl.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <vector>
@@ -181,6 +184,86 @@ TEST_F(WindowsProcessMemoryTest, AProcessThatEndedIsGoneNotRefused) {
       memory_.ReadRanges(0x7FFFFFF1, std::array{ProcessMemory::ReadRange{child.base(), buffer}}),
       0u);
   EXPECT_EQ(memory_.RegionEnd(0x7FFFFFF1, child.base()), std::nullopt);
+}
+
+// This process's handles, from the system's handle list (Wine's GetProcessHandleCount
+// answers 0).
+std::vector<SYSTEM_HANDLE_ENTRY> OwnHandles() {
+  std::vector<std::byte> list(1 << 16);
+  ULONG needed = 0;
+  NTSTATUS status;
+  while ((status = ::NtQuerySystemInformation(static_cast<SYSTEM_INFORMATION_CLASS>(16),
+                                              list.data(), static_cast<ULONG>(list.size()),
+                                              &needed)) ==
+         static_cast<NTSTATUS>(0xC0000004L)) {  // STATUS_INFO_LENGTH_MISMATCH
+    list.resize(std::max<size_t>(list.size() * 2, needed));
+  }
+  std::vector<SYSTEM_HANDLE_ENTRY> own;
+  if (status < 0) {
+    ADD_FAILURE() << "the handle list cannot be read: " << std::hex << status;
+    return own;
+  }
+  const auto* handles = reinterpret_cast<const SYSTEM_HANDLE_INFORMATION*>(list.data());
+  for (ULONG i = 0; i < handles->Count; ++i) {
+    if (handles->Handle[i].OwnerPid == ::GetCurrentProcessId()) {
+      own.push_back(handles->Handle[i]);
+    }
+  }
+  return own;
+}
+
+// How many process handles this process holds with the rights the memory opens a game with
+// (as the system records them: Wine widens 0x1F0FFF), or SIZE_MAX when that cannot be told.
+size_t OwnGameHandles(DWORD pid) {
+  const HANDLE probe = ::OpenProcess(0x1F0FFF, FALSE, pid);
+  if (!probe) {
+    ADD_FAILURE() << "OpenProcess: " << ::GetLastError();
+    return SIZE_MAX;
+  }
+  std::vector<SYSTEM_HANDLE_ENTRY> handles = OwnHandles();
+  ::CloseHandle(probe);
+  const auto probed = std::find_if(handles.begin(), handles.end(), [&](const auto& entry) {
+    return entry.HandleValue == reinterpret_cast<uintptr_t>(probe);
+  });
+  if (probed == handles.end()) {
+    ADD_FAILURE() << "the probe is not in the handle list";
+    return SIZE_MAX;
+  }
+  return static_cast<size_t>(std::count_if(handles.begin(), handles.end(),
+                                           [&](const auto& entry) {
+                                             return entry.ObjectType == probed->ObjectType &&
+                                                    entry.AccessMask == probed->AccessMask;
+                                           })) -
+         1;
+}
+
+// The game's handle is opened once for all its transfers, and let go when it has ended or
+// another game is read: an ended game's object is not kept.
+TEST_F(WindowsProcessMemoryTest, HoldsOneHandleForTheGameAndLetsItGoWhenItEnds) {
+  ChildProcess first;
+  ChildProcess second;
+  ASSERT_TRUE(first.started()) << first.error();
+  ASSERT_TRUE(second.started()) << second.error();
+  const auto held = [&] { return OwnGameHandles(first.pid()); };
+  const size_t before = held();
+  ASSERT_NE(before, SIZE_MAX);
+  std::vector<std::byte> buffer(4);
+  for (int transfer = 0; transfer < 3; ++transfer) {
+    ASSERT_TRUE(memory_.Read(static_cast<int32_t>(first.pid()), first.base(), buffer));
+    ASSERT_TRUE(memory_.Write(static_cast<int32_t>(first.pid()), first.base(), buffer));
+  }
+  EXPECT_EQ(held(), before + 1);
+  ASSERT_TRUE(memory_.Read(static_cast<int32_t>(second.pid()), second.base(), buffer));
+  EXPECT_EQ(buffer, Pattern(0, 0, 4));
+  EXPECT_EQ(held(), before + 1) << "the first game's handle was not let go";
+
+  second.Quit();
+  EXPECT_TRUE(
+      memory_.Read(static_cast<int32_t>(second.pid()), second.base(), buffer).processGone());
+  EXPECT_EQ(held(), before) << "the ended game's handle is still held";
+  // The first game is read again as before.
+  ASSERT_TRUE(memory_.Read(static_cast<int32_t>(first.pid()), first.base(), buffer));
+  EXPECT_EQ(buffer, Pattern(0, 0, 4));
 }
 
 TEST_F(WindowsProcessMemoryTest, ReadRangesReadsUpToTheFirstRangeThatFails) {
