@@ -53,7 +53,8 @@ int32_t WindowDiscovery::FindWindowBy(const std::string& processName, const std:
   // for nothing.
   const std::vector<ProcessEntry> processes =
       processName.empty() ? std::vector<ProcessEntry>{} : ListProcesses();
-  const std::vector<WindowEntry> windows = ListVisibleWindows();
+  const std::vector<WindowEntry> windows =
+      className.empty() ? ListVisibleWindows() : desktop_.VisibleWindowsOfClass(className);
   for (const WindowEntry& window : windows) {
     if (!processName.empty()) {
       const bool ownedByNamedProcess =

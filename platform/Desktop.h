@@ -34,6 +34,14 @@ class Desktop {
   // window manager has minimised (a minimised window is visible in the Windows sense);
   // withdrawn and never-shown windows are not.
   virtual std::vector<WindowEntry> VisibleWindows() = 0;
+  // The visible top-level windows that may be of the class `className`, in the same order.
+  // A backend whose system finds one class's windows for it does so (Windows: one question to
+  // the window server instead of one for each window of the desktop, under Wine a request
+  // each); the others give every visible window and leave the choice to the caller.
+  virtual std::vector<WindowEntry> VisibleWindowsOfClass(const std::string& className) {
+    (void)className;
+    return VisibleWindows();
+  }
   // Process that owns the window, 0 when the system knows none.
   virtual uint32_t WindowProcessId(WindowHandle window) = 0;
   // The window that has the keyboard focus, as a top-level window; 0 for none.

@@ -72,6 +72,18 @@ std::vector<WindowEntry> WindowsDesktop::VisibleWindows() {
   return windows;
 }
 
+std::vector<WindowEntry> WindowsDesktop::VisibleWindowsOfClass(const std::string& className) {
+  // FindWindowExW walks the top-level windows of one class in z-order, as EnumWindows walks
+  // them all, without asking for each window's style.
+  const std::wstring wideClass = WideFromUtf8(className);
+  std::vector<WindowEntry> windows;
+  for (HWND window = ::FindWindowExW(nullptr, nullptr, wideClass.c_str(), nullptr); window;
+       window = ::FindWindowExW(nullptr, window, wideClass.c_str(), nullptr)) {
+    AddVisibleWindow(window, reinterpret_cast<LPARAM>(&windows));
+  }
+  return windows;
+}
+
 uint32_t WindowsDesktop::WindowProcessId(WindowHandle window) {
   DWORD processId = 0;
   if (window == 0 || ::GetWindowThreadProcessId(WindowOf(window), &processId) == 0) {

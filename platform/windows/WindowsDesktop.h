@@ -5,14 +5,17 @@
 
 namespace vellmora {
 
-// Processes from a Toolhelp snapshot, windows from EnumWindows (top of the z-order first)
-// with GetClassNameW/GetWindowTextW, owners from GetWindowThreadProcessId, the foreground
-// from GetForegroundWindow. A window handle is the HWND's value: Windows keeps window
-// handles within 32 bits so that 32-bit and 64-bit programs can share them.
+// Processes from a Toolhelp snapshot, windows from EnumWindows (top of the z-order first; one
+// class's windows from FindWindowExW) with GetClassNameW/GetWindowTextW, owners from
+// GetWindowThreadProcessId, the foreground from GetForegroundWindow. A window handle is the HWND's
+// value: Windows keeps window handles within 32 bits so that 32-bit and 64-bit programs can share
+// them.
 class WindowsDesktop final : public Desktop {
  public:
   std::vector<ProcessEntry> Processes() override;
   std::vector<WindowEntry> VisibleWindows() override;
+  // FindWindowExW with the class, window after window.
+  std::vector<WindowEntry> VisibleWindowsOfClass(const std::string& className) override;
   uint32_t WindowProcessId(WindowHandle window) override;
   WindowHandle ForegroundWindow() override;
 };

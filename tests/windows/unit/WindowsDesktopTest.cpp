@@ -15,12 +15,13 @@ namespace {
 
 constexpr wchar_t kClassName[] = L"VellmoraTest窗口类";
 constexpr char kClassNameUtf8[] = "VellmoraTest窗口类";
+constexpr wchar_t kOtherClassName[] = L"VellmoraTestOther";
 
 // A top-level window of this test's own class, destroyed at the end.
 class TestWindow {
  public:
-  TestWindow(const std::wstring& title, int show) {
-    window_ = ::CreateWindowExW(0, kClassName, title.c_str(), WS_OVERLAPPEDWINDOW, 10, 10, 200, 120,
+  TestWindow(const std::wstring& title, int show, const wchar_t* className = kClassName) {
+    window_ = ::CreateWindowExW(0, className, title.c_str(), WS_OVERLAPPEDWINDOW, 10, 10, 200, 120,
                                 nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
     if (window_ && show != SW_HIDE) {
       ::ShowWindow(window_, show);
@@ -59,6 +60,8 @@ class WindowsDesktopTest : public testing::Test {
     windowClass.lpfnWndProc = &::DefWindowProcW;
     windowClass.hInstance = ::GetModuleHandleW(nullptr);
     windowClass.lpszClassName = kClassName;
+    ::RegisterClassW(&windowClass);
+    windowClass.lpszClassName = kOtherClassName;
     ::RegisterClassW(&windowClass);
   }
 
@@ -121,6 +124,41 @@ TEST_F(WindowsDesktopTest, ListsTheTopOfTheZOrderFirstAndNamesTheForeground) {
     EXPECT_LT(PlaceOf(front->handle()), PlaceOf(back->handle()));
     EXPECT_EQ(desktop_.ForegroundWindow(), front->handle());
   }
+}
+
+// One class's windows are those of the whole list with that class, in its order: shown and
+// minimised, neither hidden ones nor those of another class.
+TEST_F(WindowsDesktopTest, ListsTheVisibleWindowsOfOneClassInZOrder) {
+  const TestWindow lower(L"lower", SW_SHOWNORMAL);
+  const TestWindow minimised(L"minimised", SW_SHOWMINNOACTIVE);
+  const TestWindow hidden(L"hidden", SW_HIDE);
+  const TestWindow other(L"other", SW_SHOWNORMAL, kOtherClassName);
+  const TestWindow upper(L"upper", SW_SHOWNORMAL);
+  ASSERT_TRUE(lower.get() && minimised.get() && hidden.get() && other.get() && upper.get());
+  const auto handles = [](const std::vector<WindowEntry>& windows) {
+    std::vector<WindowHandle> listed;
+    for (const WindowEntry& entry : windows) {
+      listed.push_back(entry.window);
+    }
+    return listed;
+  };
+  std::vector<WindowEntry> all = desktop_.VisibleWindows();
+  std::erase_if(all, [](const WindowEntry& entry) { return entry.className != kClassNameUtf8; });
+  const std::vector<WindowEntry> ofClass = desktop_.VisibleWindowsOfClass(kClassNameUtf8);
+  const std::vector<WindowHandle> listed = handles(ofClass);
+  EXPECT_EQ(listed, handles(all));
+  const auto lists = [&](const TestWindow& window) {
+    return std::find(listed.begin(), listed.end(), window.handle()) != listed.end();
+  };
+  EXPECT_TRUE(lists(lower));
+  EXPECT_TRUE(lists(minimised));
+  EXPECT_TRUE(lists(upper));
+  EXPECT_FALSE(lists(hidden));
+  EXPECT_FALSE(lists(other));
+  ASSERT_FALSE(ofClass.empty());
+  EXPECT_EQ(ofClass.front().className, kClassNameUtf8);
+  EXPECT_EQ(ofClass.front().processId, ::GetCurrentProcessId());
+  EXPECT_TRUE(desktop_.VisibleWindowsOfClass("VellmoraNoSuchClass").empty());
 }
 
 TEST_F(WindowsDesktopTest, CutsLongTitlesWithoutSplittingACharacter) {
