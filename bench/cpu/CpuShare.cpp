@@ -196,6 +196,7 @@ int Run(bool underWine, int seconds, const QString& bareProgram) {
   const std::string loadBefore = LoadAverage();
   const Usage before = SampleUsage();
   const int64_t transfersBefore = counting.transfers;
+  const int64_t writesBefore = counting.writes;
   const int64_t lookupsBefore = counting.regionLookups;
   const int64_t ticksBefore = ticks;
   const int64_t beatsBefore = beats;
@@ -220,7 +221,8 @@ int Run(bool underWine, int seconds, const QString& bareProgram) {
       "%s: %d switches on, %d timers running, %.0f s %s, load %s -> %s\n"
       "  modifier %.3f %% of one core (user %.3f, system %.3f); bare Qt 500 ms timer %.3f %%; "
       "ratio %.2f\n"
-      "  a second: %.1f timer ticks on %.1f beats, %.1f transfers, %.2f region lookups, %.1f "
+      "  a second: %.1f timer ticks on %.1f beats, %.1f transfers (%.1f writes), %.2f region "
+      "lookups, %.1f "
       "wake-ups of the "
       "window's thread (%.1f of all threads); bare: %.1f wake-ups\n",
       underWine ? "under Wine" : "natively", switchedOn, running, wall,
@@ -229,6 +231,7 @@ int Run(bool underWine, int seconds, const QString& bareProgram) {
       static_cast<double>(ticks - ticksBefore) / wall,
       static_cast<double>(beats - beatsBefore) / wall,
       static_cast<double>(counting.transfers - transfersBefore) / wall,
+      static_cast<double>(counting.writes - writesBefore) / wall,
       static_cast<double>(counting.regionLookups - lookupsBefore) / wall,
       static_cast<double>(after.mainThreadWakeups - before.mainThreadWakeups) / wall,
       static_cast<double>(after.allThreadsWakeups - before.allThreadsWakeups) / wall,
@@ -304,14 +307,17 @@ std::optional<double> ServerShare(pid_t server, int seconds) {
   return (*after - *before) / wall * 100.0;
 }
 
-// The game's window in front as a player's click puts it there: Wine is told to follow the X
-// input focus (the display has no window manager to offer it), which is then moved.
+// The game's window in front as a player's click puts it there, the pointer on it: Wine is
+// told to follow the X input focus (the display has no window manager to offer it), which is
+// then moved.
 bool PutGameInFront(Desktop& desktop, X11TestWindows& windows, pid_t game) {
   const Clock::time_point end = Clock::now() + std::chrono::seconds(15);
   while (Clock::now() < end) {
     for (const WindowEntry& entry : desktop.VisibleWindows()) {
       if (entry.processId == static_cast<uint32_t>(game) &&
           entry.title == AttachMonitor::kGameWindowTitle) {
+        // The player's click leaves the pointer on the game.
+        windows.MovePointerInto(static_cast<uint32_t>(entry.window), 20, 20);
         windows.Raise(static_cast<uint32_t>(entry.window));
         windows.Focus(static_cast<uint32_t>(entry.window));
         return true;

@@ -22,6 +22,7 @@ class CountingProcessMemory final : public ProcessMemory {
   }
   TransferResult Write(int32_t pid, uint32_t address, std::span<const std::byte> in) override {
     ++transfers;
+    ++writes;
     return inner_->Write(pid, address, in);
   }
   size_t ReadRanges(int32_t pid, std::span<const ReadRange> ranges) override {
@@ -33,6 +34,7 @@ class CountingProcessMemory final : public ProcessMemory {
     return inner_->RegionEnd(pid, address);
   }
   int64_t transfers = 0;
+  int64_t writes = 0;
   int64_t regionLookups = 0;
 
  private:

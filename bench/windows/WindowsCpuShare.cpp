@@ -8,9 +8,10 @@
 //   ready SWITCHES HOTKEYS      everything on, SWITCHES clicks left a box checked, HOTKEYS is
 //                               "on" when the hotkeys came on with the game in front, then five
 //                               seconds for the switches' sounds and the timers to settle
-//   state HOTKEYS ATTACHED TRANSFERS
+//   state HOTKEYS ATTACHED TRANSFERS WRITES
 //                               answer to "state" on its standard input: TRANSFERS is the
-//                               memory transfers a second since "ready"
+//                               memory transfers a second since "ready", WRITES the writes
+//                               among them
 //   failed REASON
 // It then runs the window's own event loop, as the tool does, until "quit" on its standard
 // input (or the input closes).
@@ -80,6 +81,10 @@ int main(int argc, char* argv[]) {
   MainWindow window(context);
   window.WatchPlayerInput(application);
   window.resize(1280, 800);
+  // The player keeps the tool beside the game (the stand-in's window is 560 wide at 40, 40)
+  // and the pointer on the game. Wine follows the pointer over its own windows by polling:
+  // left over the tool's window, the poll alone would cost more than the tool.
+  window.move(640, 0);
   window.show();
 
   if (!PumpUntil([&] { return bench::ShowsAttached(window); }, 60000)) {
@@ -112,10 +117,15 @@ int main(int argc, char* argv[]) {
         std::to_string(context.discovery.ProcessIdOfWindow(front)) + ", the game is process " +
         std::to_string(context.session.TargetPid));
   }
-  const int switchedOn = bench::SwitchEverythingOn(window);
+  // VELLMORA_CPU_SHARE_NOTHING_ON=1: the window attached with the hotkeys on and nothing
+  // switched on, the floor under the switches' cost.
+  const int switchedOn = qEnvironmentVariableIntValue("VELLMORA_CPU_SHARE_NOTHING_ON")
+                             ? 0
+                             : bench::SwitchEverythingOn(window);
   PumpUntil([] { return false; }, 5000);
   Say("ready " + std::to_string(switchedOn) + (hotkeysOn ? " on" : " off"));
   const int64_t transfersAtReady = counting.transfers;
+  const int64_t writesAtReady = counting.writes;
   QElapsedTimer sinceReady;
   sinceReady.start();
 
@@ -127,8 +137,9 @@ int main(int argc, char* argv[]) {
         QMetaObject::invokeMethod(&window, [&] {
           const double seconds = static_cast<double>(sinceReady.elapsed()) / 1000.0;
           char transfers[64];
-          std::snprintf(transfers, sizeof transfers, " %.1f",
-                        static_cast<double>(counting.transfers - transfersAtReady) / seconds);
+          std::snprintf(transfers, sizeof transfers, " %.1f %.1f",
+                        static_cast<double>(counting.transfers - transfersAtReady) / seconds,
+                        static_cast<double>(counting.writes - writesAtReady) / seconds);
           Say(std::string("state ") + (HotkeysOn(context) ? "on" : "off") +
               (bench::ShowsAttached(window) ? " attached" : " detached") + transfers);
         });

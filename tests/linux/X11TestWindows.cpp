@@ -129,6 +129,11 @@ void X11TestWindows::Focus(uint32_t window) {
   XSync(connection_->display, False);
 }
 
+void X11TestWindows::MovePointerInto(uint32_t window, int x, int y) {
+  XWarpPointer(connection_->display, None, window, 0, 0, 0, 0, x, y);
+  XSync(connection_->display, False);
+}
+
 void X11TestWindows::Destroy(uint32_t window) {
   XDestroyWindow(connection_->display, window);
   XSync(connection_->display, False);

@@ -40,6 +40,8 @@ class X11TestWindows {
   void Raise(uint32_t window);
   // Gives the window the input focus; 0 takes the focus from every window.
   void Focus(uint32_t window);
+  // Moves the pointer to (x, y) in the window, as a hand on the mouse does.
+  void MovePointerInto(uint32_t window, int x, int y);
   void Destroy(uint32_t window);
   // Sets _NET_ACTIVE_WINDOW on the root, as a window manager does; 0 removes it.
   void SetActiveWindow(uint32_t window);
