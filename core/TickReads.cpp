@@ -134,24 +134,46 @@ size_t TickReads::ReadRanges(int32_t pid, std::span<const ReadRange> ranges) {
 }
 
 TransferResult TickReads::Write(int32_t pid, uint32_t address, std::span<const std::byte> in) {
-  if (depth_ > 0 && !in.empty()) {
-    // What a beat writes is taken ahead on its next tick with its reads: a lock whose value
-    // the game still holds as of the beat's start has nothing to write. Under Wine every
-    // write is a request that stops the game's thread; most locked values sit still.
-    Note(pid, address, in.size());
-    if (const Held* held = Holding(pid, address, in.size())) {
-      const std::byte* holds = heldBytes_.data() + held->offset + (address - held->stretch.address);
-      if (std::equal(in.begin(), in.end(), holds)) {
-        return TransferResult::Success();
-      }
-    }
-    const uint64_t end = uint64_t{address} + in.size();
-    std::erase_if(held_, [&](const Held& held) {
-      return held.stretch.pid == pid && held.stretch.address < end &&
-             address < uint64_t{held.stretch.address} + held.stretch.size;
-    });
+  if (depth_ == 0 || in.empty()) {
+    return memory_.Write(pid, address, in);
   }
-  return memory_.Write(pid, address, in);
+  // What a beat writes is taken ahead on its next tick with its reads: a lock whose value
+  // the game still holds as of the beat's start has nothing to write. Under Wine every
+  // write is a request that stops the game's thread; most locked values sit still.
+  Note(pid, address, in.size());
+  if (const Held* held = Holding(pid, address, in.size())) {
+    const std::byte* holds = heldBytes_.data() + held->offset + (address - held->stretch.address);
+    if (std::equal(in.begin(), in.end(), holds)) {
+      return TransferResult::Success();
+    }
+  }
+  const TransferResult result = memory_.Write(pid, address, in);
+  // What the beat holds of the written bytes becomes what was written, so that the next
+  // lock's read of the same record is answered as the game now stands. After a write that
+  // failed, what it overlaps is read from the game again.
+  const uint64_t end = uint64_t{address} + in.size();
+  const auto overlap = [&](const Held& held) {
+    const Stretch& stretch = held.stretch;
+    return std::pair{std::max<uint64_t>(address, stretch.address),
+                     std::min<uint64_t>(end, uint64_t{stretch.address} + stretch.size)};
+  };
+  if (!result) {
+    std::erase_if(held_, [&](const Held& held) {
+      const auto [from, to] = overlap(held);
+      return held.stretch.pid == pid && from < to;
+    });
+    return result;
+  }
+  for (const Held& held : held_) {
+    const auto [from, to] = overlap(held);
+    if (held.stretch.pid == pid && from < to) {
+      std::copy(in.begin() + static_cast<std::ptrdiff_t>(from - address),
+                in.begin() + static_cast<std::ptrdiff_t>(to - address),
+                heldBytes_.begin() +
+                    static_cast<std::ptrdiff_t>(held.offset + (from - held.stretch.address)));
+    }
+  }
+  return result;
 }
 
 std::optional<uint64_t> TickReads::RegionEnd(int32_t pid, uint32_t address) {

@@ -18,9 +18,10 @@ namespace vellmora {
 // fifty locks and automatic modes that tick together read the game mode, the battle and the
 // party's units once a beat instead of once each. What a beat wrote is taken ahead with its
 // reads, and a write of the very bytes the game held when the beat began is not sent: a lock
-// writes only what has moved. A write that is sent drops what it overlaps, so a read after
-// it goes to the game. Reads that failed are not taken again ahead of time, and outside a
-// beat (a click, a hotkey, the attach steps) every read and write goes to the game.
+// writes only what has moved. A write that is sent puts its bytes into what the beat holds,
+// so a read after it is answered as the game stands after it (one that fails sends the reads
+// of what it overlaps to the game). Reads that failed are not taken again ahead of time, and
+// outside a beat (a click, a hotkey, the attach steps) every read and write goes to the game.
 class TickReads final : public ProcessMemory {
  public:
   explicit TickReads(ProcessMemory& memory) : memory_(memory) {}

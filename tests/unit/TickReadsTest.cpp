@@ -85,23 +85,31 @@ TEST_F(TickReadsTest, ABeatReadsWhatItsLastTickReadInOneTransferAndAnswersAsTheG
   EXPECT_EQ(transfers(), 3u);
 }
 
-TEST_F(TickReadsTest, AWriteDuringABeatSendsTheReadsOfWhatItOverlapsToTheGame) {
+TEST_F(TickReadsTest, WhatABeatWritesIsWhatItsLaterReadsSee) {
   tickReads_.BeginBeat(kLockBeat);
   TickOfALock();
   tickReads_.EndBeat();
 
   tickReads_.BeginBeat(kLockBeat);
-  // An earlier lock of the beat writes a field inside the gathered run; a later one reads it.
-  ASSERT_TRUE(memory_.WriteInt32(kPid, kRegion + 0x108, 1234));
-  // The game itself moves a field of the same run after the beat began: read again with it.
-  Set(kPid, kRegion + 0x10c, 99);
+  // An earlier lock of the beat writes a field inside the gathered run; later ones read it,
+  // and a field across its edge, from the beat's transfer.
+  ASSERT_TRUE(memory_.WriteInt32(kPid, kRegion + 0x108, 0x01020304));
   fake_.ClearTransfers();
-  EXPECT_EQ(memory_.ReadInt32(kPid, kRegion + 0x108), 1234);
-  EXPECT_EQ(memory_.ReadInt32(kPid, kRegion + 0x10c), 99);
-  EXPECT_EQ(transfers(), 2u);
-  // What the write did not touch still comes from the beat's transfer.
+  EXPECT_EQ(memory_.ReadInt32(kPid, kRegion + 0x108), 0x01020304);
+  EXPECT_EQ(memory_.ReadInt16(kPid, kRegion + 0x10a), 0x0102);
+  EXPECT_EQ(static_cast<uint32_t>(memory_.ReadInt32(kPid, kRegion + 0x10a)),
+            (static_cast<uint32_t>(0x10c * 3 + kPid) << 16 | 0x0102));
   EXPECT_EQ(memory_.ReadInt32(kPid, kRegion + 0x10), 0x30 + kPid);
-  EXPECT_EQ(transfers(), 2u);
+  EXPECT_EQ(transfers(), 0u);
+  tickReads_.EndBeat();
+
+  // A write that fails is never taken for what the game holds: the reads of what it overlaps
+  // go to the game (and fail with it), the rest still come from the beat.
+  tickReads_.BeginBeat(kLockBeat);
+  fake_.DenyAccess(kPid);
+  EXPECT_FALSE(memory_.WriteInt32(kPid, kRegion + 0x108, 55));
+  EXPECT_EQ(memory_.ReadInt32(kPid, kRegion + 0x108), TargetMemory::kFailedInt);
+  EXPECT_EQ(memory_.ReadInt32(kPid, kRegion + 0x10), 0x30 + kPid);
   tickReads_.EndBeat();
 }
 
