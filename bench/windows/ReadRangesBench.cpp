@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What one tick of a lock costs on Windows: one field of each of six records read from
-// another process. The backend's gathered read (ReadRanges: one OpenProcess, one
-// ReadProcessMemory of the span of ranges this close together, CloseHandle) next to six separate
-// Reads (a handle each) and to bare ReadProcessMemory calls on a handle held open, the least any
-// tool can pay. Under Wine every one of these calls is a request to the Wine server.
+// another process. The backend's gathered read (ReadRanges: one ReadProcessMemory of the span
+// of ranges this close together, on the game's handle the backend holds) next to six separate
+// Reads (on the same handle), to the open and close around each transfer that the game's tools
+// always made, and to bare ReadProcessMemory calls on a handle held open, the least any tool
+// can pay. Under Wine every one of these calls is a request to the Wine server.
 //
 // The target is this program started again as the Windows unit tests' child process
 // ("--child"): it keeps its pages below 4 GiB, as the game keeps its records, and the six
@@ -81,9 +82,9 @@ int main(int argc, char** argv) {
     std::function<bool()> tick;
   };
   const std::array<Figure, 5> figures{{
-      {"ReadRanges, 6 ranges (open, their span in one ReadProcessMemory, close)",
+      {"ReadRanges, 6 ranges (their span in one ReadProcessMemory)",
        [&] { return memory.ReadRanges(pid, ranges) == kRecords; }},
-      {"6 x Read (open, ReadProcessMemory, close each)",
+      {"6 x Read (a ReadProcessMemory each)",
        [&] {
          for (const auto& range : ranges) {
            if (!memory.Read(pid, range.address, range.out)) {
