@@ -86,6 +86,10 @@ const TickReads::Held* TickReads::Holding(int32_t pid, uint32_t address, size_t 
   return nullptr;
 }
 
+std::byte* TickReads::HeldAt(const Held& held, uint32_t address) {
+  return heldBytes_.data() + held.offset + (address - held.stretch.address);
+}
+
 void TickReads::Note(int32_t pid, uint32_t address, size_t size) {
   if (size > 0 && size <= kMaxStretchBytes && read_.size() < 4 * kMaxStretches) {
     read_.push_back({pid, address, static_cast<uint32_t>(size)});
@@ -97,8 +101,7 @@ TransferResult TickReads::Read(int32_t pid, uint32_t address, std::span<std::byt
     return memory_.Read(pid, address, out);
   }
   if (const Held* held = Holding(pid, address, out.size())) {
-    std::memcpy(out.data(), heldBytes_.data() + held->offset + (address - held->stretch.address),
-                out.size());
+    std::memcpy(out.data(), HeldAt(*held, address), out.size());
     Note(pid, address, out.size());
     return TransferResult::Success();
   }
@@ -120,9 +123,7 @@ size_t TickReads::ReadRanges(int32_t pid, std::span<const ReadRange> ranges) {
     if (!held) {
       break;
     }
-    std::memcpy(range.out.data(),
-                heldBytes_.data() + held->offset + (range.address - held->stretch.address),
-                range.out.size());
+    std::memcpy(range.out.data(), HeldAt(*held, range.address), range.out.size());
   }
   const size_t whole = answered == ranges.size()
                            ? answered
@@ -142,8 +143,7 @@ TransferResult TickReads::Write(int32_t pid, uint32_t address, std::span<const s
   // write is a request that stops the game's thread; most locked values sit still.
   Note(pid, address, in.size());
   if (const Held* held = Holding(pid, address, in.size())) {
-    const std::byte* holds = heldBytes_.data() + held->offset + (address - held->stretch.address);
-    if (std::equal(in.begin(), in.end(), holds)) {
+    if (std::equal(in.begin(), in.end(), HeldAt(*held, address))) {
       return TransferResult::Success();
     }
   }
@@ -169,8 +169,7 @@ TransferResult TickReads::Write(int32_t pid, uint32_t address, std::span<const s
     if (held.stretch.pid == pid && from < to) {
       std::copy(in.begin() + static_cast<std::ptrdiff_t>(from - address),
                 in.begin() + static_cast<std::ptrdiff_t>(to - address),
-                heldBytes_.begin() +
-                    static_cast<std::ptrdiff_t>(held.offset + (from - held.stretch.address)));
+                HeldAt(held, static_cast<uint32_t>(from)));
     }
   }
   return result;

@@ -55,6 +55,8 @@ class TickReads final : public ProcessMemory {
   void Note(int32_t pid, uint32_t address, size_t size);
   // The held stretch that holds all of [address, address + size), or nothing.
   const Held* Holding(int32_t pid, uint32_t address, size_t size) const;
+  // The held bytes of `address`, which lies in `held`.
+  std::byte* HeldAt(const Held& held, uint32_t address);
   void TakeAhead(const std::vector<Stretch>& stretches);
 
   ProcessMemory& memory_;

@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <vector>
 
+#include "core/FormTimer.h"
+
 namespace vellmora::test {
 
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
@@ -27,6 +29,16 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
 
 void RunFor(int milliseconds) {
   WaitUntil([] { return false; }, milliseconds);
+}
+
+std::optional<int32_t> ReadAfterTicksUntil(const FormTimer& timer,
+                                           const std::function<int32_t()>& read, int32_t wanted,
+                                           int timeoutMs) {
+  std::optional<int32_t> afterTick;
+  QObject reader;
+  QObject::connect(&timer, &FormTimer::ticked, &reader, [&] { afterTick = read(); });
+  WaitUntil([&] { return afterTick == wanted; }, timeoutMs);
+  return afterTick;
 }
 
 void RunLikeTheTool(int milliseconds) {

@@ -4,7 +4,13 @@
 // What every end-to-end test of the window needs: waiting while the window's event loop
 // runs, and a main() that keeps the tool's own widgets off screen.
 
+#include <cstdint>
 #include <functional>
+#include <optional>
+
+namespace vellmora {
+class FormTimer;
+}
 
 namespace vellmora::test {
 
@@ -15,6 +21,13 @@ void RunFor(int milliseconds);
 // Runs the event loop for `milliseconds` as the tool's own loop runs it, asleep between
 // events (RunFor looks every few milliseconds): for runs that measure the tool's CPU use.
 void RunLikeTheTool(int milliseconds);
+// What `read` gives right after each tick of `timer`, until it gives `wanted` or `timeoutMs`
+// have passed: the value read last, nothing when no tick came. A lock's effect on a value the
+// stand-in takes away again within its next frame is seen there, where a poll of the game
+// may come round too late on a loaded machine.
+std::optional<int32_t> ReadAfterTicksUntil(const FormTimer& timer,
+                                           const std::function<int32_t()>& read, int32_t wanted,
+                                           int timeoutMs);
 
 // Starts Qt with the off-screen platform (chosen by argument, not by the environment,
 // which the stand-in would inherit: only the stand-in needs the display) and runs the

@@ -402,17 +402,14 @@ TEST_F(GameKeymapE2ETest, AltF1LocksJingAfterF1MovedToAnotherKey) {
   // window's thread is slow (a sanitized build, a loaded machine).
   auto* jingTimer = window_->findChild<FormTimer*>(QStringLiteral("时钟20"));
   ASSERT_NE(jingTimer, nullptr);
-  std::optional<int32_t> afterTick;
-  {
-    QObject reader;
-    QObject::connect(jingTimer, &FormTimer::ticked, &reader,
-                     [&] { afterTick = ReadI32(pid, jing); });
-    ASSERT_TRUE(WaitUntil([&] { return afterTick == maximum; }, 3000))
-        << "精 " << (afterTick ? std::to_string(*afterTick) : "not read") << " after a tick, "
-        << maximum << " its maximum; member " << member->currentIndex() << ", status "
-        << status->text().toStdString() << ", attached to process " << context_->session.TargetPid
-        << " (the stand-in is " << pid << ")";
-  }
+  const std::optional<int32_t> afterTick = test::ReadAfterTicksUntil(
+      *jingTimer, [&] { return ReadI32(pid, jing); }, maximum, 3000);
+  ASSERT_EQ(afterTick, maximum) << "精 " << (afterTick ? std::to_string(*afterTick) : "not read")
+                                << " after a tick, " << maximum << " its maximum; member "
+                                << member->currentIndex() << ", status "
+                                << status->text().toStdString() << ", attached to process "
+                                << context_->session.TargetPid << " (the stand-in is " << pid
+                                << ")";
   // Between two lock ticks the fog takes a little; it never gets further.
   for (int sample = 0; sample < 10; ++sample) {
     RunFor(200);

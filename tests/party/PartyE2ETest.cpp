@@ -129,15 +129,10 @@ TEST_F(PartyE2ETest, JingLockKeepsTheChosenMemberAtMaximumWhileTheStandInDrains)
   // within its next frame, sooner than a poll of the game may come round on a loaded machine.
   auto* jingTimer = window_.findChild<FormTimer*>(QStringLiteral("时钟20"));
   ASSERT_NE(jingTimer, nullptr);
-  std::optional<int32_t> afterTick;
-  {
-    QObject reader;
-    QObject::connect(jingTimer, &FormTimer::ticked, &reader,
-                     [&] { afterTick = ReadI32(pid, Member(3) + kJing); });
-    ASSERT_TRUE(WaitUntil([&] { return afterTick == maximum; }, 3000))
-        << "精 " << (afterTick ? std::to_string(*afterTick) : "not read") << " after a tick, "
-        << maximum << " its maximum";
-  }
+  const std::optional<int32_t> afterTick = test::ReadAfterTicksUntil(
+      *jingTimer, [&] { return ReadI32(pid, Member(3) + kJing); }, maximum, 3000);
+  ASSERT_EQ(afterTick, maximum) << "精 " << (afterTick ? std::to_string(*afterTick) : "not read")
+                                << " after a tick, " << maximum << " its maximum";
   // Between two lock ticks the fog takes a little; it never gets further.
   for (int sample = 0; sample < 10; ++sample) {
     RunFor(200);
