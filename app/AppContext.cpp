@@ -13,9 +13,9 @@ AppContext::AppContext(Platform platformServices)
       sounds(platform.sound.get()),
       refreshTimers(beats) {
   memory.SetRecorder(&history);
-  QObject::connect(&beats, &TimerBeats::beatStarting, &beats,
-                   [this](int periodMs) { tickReads.BeginBeat(periodMs); });
-  QObject::connect(&beats, &TimerBeats::beatEnded, &beats, [this] { tickReads.EndBeat(); });
+  QObject::connect(&beats, &TimerBeats::wakeStarting, &beats,
+                   [this](const std::vector<int>& periods) { tickReads.BeginBeats(periods); });
+  QObject::connect(&beats, &TimerBeats::wakeEnded, &beats, [this] { tickReads.EndBeat(); });
 }
 
 }  // namespace vellmora

@@ -6,13 +6,13 @@
 
 namespace vellmora {
 
-void TickReads::BeginBeat(int beat) {
+void TickReads::BeginBeats(std::vector<int> beats) {
   if (depth_++ > 0) {
     return;
   }
-  beat_ = beat;
+  beats_ = std::move(beats);
   read_.clear();
-  const auto last = lastRead_.find(beat);
+  const auto last = lastRead_.find(beats_);
   if (last != lastRead_.end()) {
     TakeAhead(last->second);
   }
@@ -27,7 +27,7 @@ void TickReads::EndBeat() {
   if (read_.size() > kMaxStretches) {
     read_.resize(kMaxStretches);
   }
-  lastRead_[beat_] = std::move(read_);
+  lastRead_[beats_] = std::move(read_);
   read_.clear();
   held_.clear();
   heldBytes_.clear();

@@ -14,21 +14,23 @@ namespace vellmora {
 
 // The game's memory as the window's timers read it on their beats (TimerBeats). The reads
 // the timers of a beat made on its last tick are taken in one gathered transfer when the beat
-// begins, and a read during the beat that lies within one of them is answered from it: the
-// fifty locks and automatic modes that tick together read the game mode, the battle and the
-// party's units once a beat instead of once each. What a beat wrote is taken ahead with its
-// reads, and a write of the very bytes the game held when the beat began is not sent: a lock
-// writes only what has moved. A write that is sent puts its bytes into what the beat holds,
-// so a read after it is answered as the game stands after it (one that fails sends the reads
-// of what it overlaps to the game). Reads that failed are not taken again ahead of time, and
+// begins (beats that tick on one wake-up, together), and a read during the beat that lies within
+// one of them is answered from it: the fifty locks and automatic modes that tick together read the
+// game mode, the battle and the party's units once a beat instead of once each. What a beat wrote
+// is taken ahead with its reads, and a write of the very bytes the game held when the beat began is
+// not sent: a lock writes only what has moved. A write that is sent puts its bytes into what the
+// beat holds, so a read after it is answered as the game stands after it (one that fails sends the
+// reads of what it overlaps to the game). Reads that failed are not taken again ahead of time, and
 // outside a beat (a click, a hotkey, the attach steps) every read and write goes to the game.
 class TickReads final : public ProcessMemory {
  public:
   explicit TickReads(ProcessMemory& memory) : memory_(memory) {}
 
-  // Around the ticks of one beat; `beat` names it (its period): each beat takes ahead what it
-  // read itself last time.
-  void BeginBeat(int beat);
+  // Around the ticks of one wake-up of the beats `beats` (their periods): each wake-up of the
+  // same beats takes ahead what the last one read. The 500 ms beat alone and the 500 ms beat
+  // with the 1000 ms one on it read different fields.
+  void BeginBeats(std::vector<int> beats);
+  void BeginBeat(int beat) { BeginBeats({beat}); }
   void EndBeat();
 
   TransferResult Read(int32_t pid, uint32_t address, std::span<std::byte> out) override;
@@ -61,10 +63,10 @@ class TickReads final : public ProcessMemory {
 
   ProcessMemory& memory_;
   int depth_ = 0;  // beats begun and not ended: a tick may run a nested event loop
-  int beat_ = 0;
-  std::map<int, std::vector<Stretch>> lastRead_;  // by beat
-  std::vector<Stretch> read_;                     // this beat's reads so far
-  std::vector<Held> held_;                        // taken ahead, by address
+  std::vector<int> beats_;
+  std::map<std::vector<int>, std::vector<Stretch>> lastRead_;  // by the beats of a wake-up
+  std::vector<Stretch> read_;                                  // this beat's reads so far
+  std::vector<Held> held_;                                     // taken ahead, by address
   std::vector<std::byte> heldBytes_;
 };
 

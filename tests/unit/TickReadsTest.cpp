@@ -222,6 +222,30 @@ TEST_F(TickReadsTest, EachBeatTakesAheadOnlyWhatItReadItself) {
   }
 }
 
+TEST_F(TickReadsTest, AWakeUpOfTwoBeatsTakesAheadWhatBothReadAndTheShorterAloneItsOwn) {
+  // Every second wake-up of the locks' beat also ticks the refreshes.
+  const auto wake = [&](std::vector<int> beats, bool refreshes) {
+    tickReads_.BeginBeats(std::move(beats));
+    memory_.ReadInt32(kPid, kRegion + 0x10);
+    if (refreshes) {
+      memory_.ReadInt32(kPid, kRegion + 0x300);
+    }
+    tickReads_.EndBeat();
+  };
+  wake({kLockBeat}, false);
+  wake({kLockBeat, kRefreshBeat}, true);
+
+  fake_.ClearTransfers();
+  wake({kLockBeat, kRefreshBeat}, true);
+  ASSERT_EQ(transfers(), 1u);
+  EXPECT_EQ(fake_.transfers()[0].ranges, 2u);
+
+  fake_.ClearTransfers();
+  wake({kLockBeat}, false);
+  ASSERT_EQ(transfers(), 1u);
+  EXPECT_EQ(fake_.transfers()[0].ranges, 1u);
+}
+
 TEST_F(TickReadsTest, ABeatBegunInsideAnotherAddsToItsReads) {
   tickReads_.BeginBeat(kLockBeat);
   tickReads_.BeginBeat(kRefreshBeat);  // a tick that waits runs the event loop

@@ -275,6 +275,75 @@ class EditAndLockTest : public QObject {
                                 "时钟20", "时钟22", "时钟43"}));
   }
 
+  // Beats whose periods divide one another tick on one wake-up, whichever started first
+  // (the attach tick's 1000 ms beat starts before any lock's 500 ms one): every beat of it
+  // begins before the first tick, the shortest first. Left alone, a beat goes on by itself.
+  void beatsWhosePeriodsDivideOneAnotherTickOnOneWakeUp() {
+    constexpr int kShort = 40;
+    constexpr int kLong = 80;
+    for (const bool longFirst : {true, false}) {
+      TimerBeats beats;
+      FormTimer lock(QStringLiteral("时钟3"), 0, beats, nullptr);
+      FormTimer attach(QStringLiteral("时钟999"), 0, beats, nullptr);
+      QStringList seen;
+      std::vector<std::vector<int>> wakes;
+      connect(&beats, &TimerBeats::wakeStarting, &beats, [&](const std::vector<int>& periods) {
+        wakes.push_back(periods);
+        seen << QStringLiteral("wake");
+      });
+      connect(&beats, &TimerBeats::beatStarting, &beats,
+              [&](int period) { seen << QStringLiteral("begin %1").arg(period); });
+      connect(&beats, &TimerBeats::beatEnded, &beats,
+              [&](int period) { seen << QStringLiteral("end %1").arg(period); });
+      connect(&beats, &TimerBeats::wakeEnded, &beats, [&] { seen << QStringLiteral("woken"); });
+      for (FormTimer* timer : {&lock, &attach}) {
+        connect(timer, &FormTimer::ticked, timer, [&seen, timer] { seen << timer->objectName(); });
+      }
+      const auto waitForWakes = [&](size_t count) {
+        wakes.clear();
+        seen.clear();
+        return QTest::qWaitFor([&] { return wakes.size() >= count; }, 3000);
+      };
+
+      if (longFirst) {
+        attach.setPeriod(kLong);
+        QTest::qWait(25);  // the lock comes on between two attach ticks
+        lock.setPeriod(kShort);
+      } else {
+        lock.setPeriod(kShort);
+        QTest::qWait(25);
+        attach.setPeriod(kLong);
+      }
+      QVERIFY(waitForWakes(3));  // both on their first ticks
+      QVERIFY(waitForWakes(6));
+      const std::vector<int> both{kShort, kLong};
+      for (size_t i = 0; i < wakes.size(); ++i) {
+        QVERIFY2(wakes[i] == both || wakes[i] == std::vector<int>{kShort},
+                 qPrintable(seen.join(' ')));
+        if (i > 0) {
+          QVERIFY2(wakes[i] != wakes[i - 1], qPrintable(seen.join(' ')));  // every second one
+        }
+      }
+      const qsizetype together = seen.indexOf(QStringLiteral("begin 80"));
+      QVERIFY(together > 0);
+      QCOMPARE(seen.mid(together - 2, 8), (QStringList{"wake", "begin 40", "begin 80", "时钟3",
+                                                       "时钟999", "end 80", "end 40", "woken"}));
+
+      // The lock switched off: the attach tick goes on by itself.
+      lock.setPeriod(0);
+      QVERIFY(waitForWakes(2));
+      QCOMPARE(wakes, (std::vector<std::vector<int>>{{kLong}, {kLong}}));
+      QCOMPARE(beats.RunningPeriods(), std::vector<int>{kLong});
+      // On again, and the attach tick stopped: the lock goes on by itself.
+      lock.setPeriod(kShort);
+      QVERIFY(waitForWakes(2));
+      attach.setPeriod(0);
+      QVERIFY(waitForWakes(2));
+      QCOMPARE(wakes, (std::vector<std::vector<int>>{{kShort}, {kShort}}));
+      QCOMPARE(beats.RunningPeriods(), std::vector<int>{kShort});
+    }
+  }
+
   void aRunningLockTicksTwiceASecond() {
     TimerBeats beats;
     FormTimer timer(QStringLiteral("时钟3"), 0, beats, nullptr);
