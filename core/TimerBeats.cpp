@@ -58,8 +58,8 @@ int TimerBeats::UntilTick(const Beat& beat) const {
 
 void TimerBeats::KeepTime(Beat& beat, int firstMs) {
   beat.carrier = nullptr;
-  beat.firstInterval = firstMs != beat.period;
-  beat.timer.start(beat.firstInterval ? firstMs : beat.period);
+  // A first interval shorter than the period is set back to the period at the first tick.
+  beat.timer.start(firstMs);
 }
 
 void TimerBeats::Start(Beat& beat) {
@@ -115,7 +115,6 @@ void TimerBeats::Start(Beat& beat) {
       }
     }
     inStep.timer.stop();
-    inStep.firstInterval = false;
     inStep.carrier = &beat;
     inStep.carrierTicksLeft = ticksUntil;
   }
@@ -128,7 +127,6 @@ void TimerBeats::Stop(Beat& beat) {
   }
   const int until = UntilTick(beat);
   beat.timer.stop();
-  beat.firstInterval = false;
   // The beats on it go on in step as they were: the shortest keeps time, and the others
   // tick on it where they can.
   std::vector<Beat*> riders;
@@ -158,8 +156,7 @@ void TimerBeats::Stop(Beat& beat) {
 }
 
 void TimerBeats::Wake(Beat& carrier) {
-  if (carrier.firstInterval) {
-    carrier.firstInterval = false;
+  if (carrier.timer.interval() != carrier.period) {
     carrier.timer.start(carrier.period);
   }
   std::vector<Beat*> due;

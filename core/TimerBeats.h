@@ -56,11 +56,10 @@ class TimerBeats final : public QObject {
   };
   struct Beat {
     int period = 0;
-    QTimer timer;  // runs while the beat keeps time itself
+    QTimer timer;  // runs while the beat keeps time itself; its interval may first be shorter
     std::vector<Member> members;
-    Beat* carrier = nullptr;     // the beat whose timer this one ticks on, while it does
-    int carrierTicksLeft = 0;    // of the carrier's ticks until this beat's next
-    bool firstInterval = false;  // `timer` runs a first interval shorter than the period
+    Beat* carrier = nullptr;   // the beat whose timer this one ticks on, while it does
+    int carrierTicksLeft = 0;  // of the carrier's ticks until this beat's next
   };
   bool Running(const Beat& beat) const { return beat.timer.isActive() || beat.carrier; }
   void Start(Beat& beat);
