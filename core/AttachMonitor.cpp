@@ -25,14 +25,16 @@ QString AttachMonitor::StatusText(State state) {
 }
 
 void AttachMonitor::AttachTick() {
-  const int32_t window = discovery_.FindWindowBy({}, kGameWindowClass, kGameWindowTitle);
-  if (window <= 0) {
+  const std::optional<WindowEntry> window =
+      discovery_.FindWindowEntryBy({}, kGameWindowClass, kGameWindowTitle);
+  if (!window) {
     Enter(State::Waiting);
     emit detached();
     return;
   }
 
-  session_.TargetPid = discovery_.ProcessIdOfWindow(static_cast<WindowHandle>(window));
+  // The owner was asked for when the window was listed, a moment ago.
+  session_.TargetPid = WindowDiscovery::ProcessIdOfEntry(*window);
   const QString version = memory_.ReadTextToRegionEnd(session_.TargetPid, kVersionTextAddr);
   if (version.isEmpty() && memory_.IsProcessGone(session_.TargetPid, kVersionTextAddr)) {
     // A game that has just ended may leave its window behind for a moment, until the display

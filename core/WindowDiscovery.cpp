@@ -19,6 +19,11 @@ bool EndsWithIgnoringCase(const std::string& text, const std::string& ending) {
          EqualsIgnoringCase(text.substr(text.size() - ending.size()), ending);
 }
 
+// An owner of 0 is one the system does not know.
+int32_t KnownProcessId(uint32_t processId) {
+  return processId == 0 ? -1 : static_cast<int32_t>(processId);
+}
+
 }  // namespace
 
 bool WindowDiscovery::IsWineWindowClass(const std::string& className) {
@@ -48,38 +53,64 @@ int32_t WindowDiscovery::FindWindowBy(const std::string& processName, const std:
   if (processName.empty() && className.empty() && titleText.empty()) {
     return kNoCriteria;
   }
+  const std::optional<WindowEntry> window = FindWindowEntryBy(processName, className, titleText);
+  return window ? static_cast<int32_t>(window->window) : kNotFound;
+}
+
+std::optional<WindowEntry> WindowDiscovery::FindWindowEntryBy(const std::string& processName,
+                                                              const std::string& className,
+                                                              const std::string& titleText) const {
+  if (processName.empty() && className.empty() && titleText.empty()) {
+    return std::nullopt;
+  }
   // The process list serves the process criterion only. Taken without one (as the attach
   // tick and the hotkeys look for the game every second) it would cost a walk over /proc
   // for nothing.
   const std::vector<ProcessEntry> processes =
       processName.empty() ? std::vector<ProcessEntry>{} : ListProcesses();
-  const std::vector<WindowEntry> windows =
-      className.empty() ? ListVisibleWindows() : desktop_.VisibleWindowsOfClass(className);
-  for (const WindowEntry& window : windows) {
+  const auto matches = [&](const WindowEntry& window) {
     if (!processName.empty()) {
       const bool ownedByNamedProcess =
           std::any_of(processes.begin(), processes.end(), [&](const ProcessEntry& p) {
             return p.processId == window.processId && EqualsIgnoringCase(p.fileName, processName);
           });
       if (!ownedByNamedProcess) {
-        continue;
+        return false;
       }
     }
     if (!className.empty() && window.className != className &&
         !IsWineWindowClass(window.className)) {
-      continue;
+      return false;
     }
-    if (!titleText.empty() && ("'" + window.title + "'").find(titleText) == std::string::npos) {
-      continue;
+    return titleText.empty() || ("'" + window.title + "'").find(titleText) != std::string::npos;
+  };
+  std::optional<WindowEntry> found;
+  const auto visit = [&](const WindowEntry& window) {
+    if (!matches(window)) {
+      return true;
     }
-    return static_cast<int32_t>(window.window);
+    found = window;
+    return false;
+  };
+  if (className.empty()) {
+    for (const WindowEntry& window : ListVisibleWindows()) {
+      if (!visit(window)) {
+        break;
+      }
+    }
+  } else {
+    // The walk ends at the first match: under Wine each window asked about is a request.
+    desktop_.VisitVisibleWindowsOfClass(className, visit);
   }
-  return kNotFound;
+  return found;
 }
 
 int32_t WindowDiscovery::ProcessIdOfWindow(WindowHandle window) const {
-  const uint32_t processId = window == 0 ? 0 : desktop_.WindowProcessId(window);
-  return processId == 0 ? -1 : static_cast<int32_t>(processId);
+  return KnownProcessId(window == 0 ? 0 : desktop_.WindowProcessId(window));
+}
+
+int32_t WindowDiscovery::ProcessIdOfEntry(const WindowEntry& window) {
+  return KnownProcessId(window.processId);
 }
 
 }  // namespace vellmora

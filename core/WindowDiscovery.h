@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,11 @@ class WindowDiscovery {
   // kNotFound when none matches.
   int32_t FindWindowBy(const std::string& processName, const std::string& className,
                        const std::string& titleText) const;
+  // The window FindWindowBy gives, with what the search learnt of it (its owner among them);
+  // nothing when it gives kNoCriteria or kNotFound.
+  std::optional<WindowEntry> FindWindowEntryBy(const std::string& processName,
+                                               const std::string& className,
+                                               const std::string& titleText) const;
 
   // Whether the class is one that Wine or Proton gives every window of a Windows program
   // ("game.exe", "steam_app_123", "steam_proton"): the program's own window class is then
@@ -37,6 +43,8 @@ class WindowDiscovery {
 
   // The id of the process that owns the window, -1 when the system knows none.
   int32_t ProcessIdOfWindow(WindowHandle window) const;
+  // The same of a window entry, from the owner it was listed with.
+  static int32_t ProcessIdOfEntry(const WindowEntry& window);
 
  private:
   Desktop& desktop_;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,13 +35,19 @@ class Desktop {
   // window manager has minimised (a minimised window is visible in the Windows sense);
   // withdrawn and never-shown windows are not.
   virtual std::vector<WindowEntry> VisibleWindows() = 0;
-  // The visible top-level windows that may be of the class `className`, in the same order.
-  // A backend whose system finds one class's windows for it does so (Windows: one question to
-  // the window server instead of one for each window of the desktop, under Wine a request
-  // each); the others give every visible window and leave the choice to the caller.
-  virtual std::vector<WindowEntry> VisibleWindowsOfClass(const std::string& className) {
+  // Walks the visible top-level windows that may be of the class `className`, in the same
+  // order, until `visit` returns false; the windows after that one are not asked about. A
+  // backend whose system finds one class's windows for it does so (Windows: one question to the
+  // window server instead of one for each window of the desktop, under Wine a request each);
+  // the others walk every visible window and leave the choice to `visit`.
+  virtual void VisitVisibleWindowsOfClass(const std::string& className,
+                                          const std::function<bool(const WindowEntry&)>& visit) {
     (void)className;
-    return VisibleWindows();
+    for (const WindowEntry& entry : VisibleWindows()) {
+      if (!visit(entry)) {
+        return;
+      }
+    }
   }
   // Process that owns the window, 0 when the system knows none.
   virtual uint32_t WindowProcessId(WindowHandle window) = 0;

@@ -71,6 +71,7 @@ std::vector<WindowEntry> FakeDesktop::VisibleWindows() {
 }
 
 uint32_t FakeDesktop::WindowProcessId(WindowHandle window) {
+  ++ownerAskCount_;
   for (const Window& w : windows_) {
     if (w.entry.window == window) {
       return w.entry.processId;

@@ -29,9 +29,10 @@ class FakeDesktop final : public Desktop {
   void RaiseWindow(WindowHandle window);
   void SetForeground(WindowHandle window) { foreground_ = window; }
 
-  // Lists taken, of both kinds; of the processes alone.
+  // Lists taken, of both kinds; of the processes alone; a window's owner asked for by itself.
   int snapshotCount() const { return snapshotCount_; }
   int processListCount() const { return processListCount_; }
+  int ownerAskCount() const { return ownerAskCount_; }
 
   std::vector<ProcessEntry> Processes() override;
   std::vector<WindowEntry> VisibleWindows() override;
@@ -45,6 +46,7 @@ class FakeDesktop final : public Desktop {
   WindowHandle foreground_ = 0;
   int snapshotCount_ = 0;
   int processListCount_ = 0;
+  int ownerAskCount_ = 0;
 };
 
 }  // namespace vellmora

@@ -6,6 +6,7 @@
 #include <tlhelp32.h>
 
 #include <array>
+#include <optional>
 
 #include "platform/windows/WideText.h"
 
@@ -24,10 +25,11 @@ WindowHandle HandleOf(HWND window) {
   return static_cast<WindowHandle>(reinterpret_cast<uintptr_t>(window));
 }
 
-BOOL CALLBACK AddVisibleWindow(HWND window, LPARAM list) {
-  // A minimised window keeps WS_VISIBLE: it is visible in the sense the game's tools use.
+// The window's entry when it is visible; a minimised window keeps WS_VISIBLE, so it is visible
+// in the sense the game's tools use.
+std::optional<WindowEntry> VisibleWindowEntry(HWND window) {
   if (!::IsWindowVisible(window)) {
-    return TRUE;
+    return std::nullopt;
   }
   WindowEntry entry;
   entry.window = HandleOf(window);
@@ -41,7 +43,13 @@ BOOL CALLBACK AddVisibleWindow(HWND window, LPARAM list) {
   const int titleLength = ::GetWindowTextW(window, text.data(), static_cast<int>(text.size()));
   entry.title = Utf8FromWide({text.data(), static_cast<size_t>(titleLength > 0 ? titleLength : 0)},
                              kWindowTextLimit);
-  reinterpret_cast<std::vector<WindowEntry>*>(list)->push_back(std::move(entry));
+  return entry;
+}
+
+BOOL CALLBACK AddVisibleWindow(HWND window, LPARAM list) {
+  if (std::optional<WindowEntry> entry = VisibleWindowEntry(window)) {
+    reinterpret_cast<std::vector<WindowEntry>*>(list)->push_back(std::move(*entry));
+  }
   return TRUE;
 }
 
@@ -72,16 +80,19 @@ std::vector<WindowEntry> WindowsDesktop::VisibleWindows() {
   return windows;
 }
 
-std::vector<WindowEntry> WindowsDesktop::VisibleWindowsOfClass(const std::string& className) {
+void WindowsDesktop::VisitVisibleWindowsOfClass(
+    const std::string& className, const std::function<bool(const WindowEntry&)>& visit) {
   // FindWindowExW walks the top-level windows of one class in z-order, as EnumWindows walks
-  // them all, without asking for each window's style.
+  // them all, without asking for each window's style; the walk asks for no window past the one
+  // `visit` stops at.
   const std::wstring wideClass = WideFromUtf8(className);
-  std::vector<WindowEntry> windows;
   for (HWND window = ::FindWindowExW(nullptr, nullptr, wideClass.c_str(), nullptr); window;
        window = ::FindWindowExW(nullptr, window, wideClass.c_str(), nullptr)) {
-    AddVisibleWindow(window, reinterpret_cast<LPARAM>(&windows));
+    const std::optional<WindowEntry> entry = VisibleWindowEntry(window);
+    if (entry && !visit(*entry)) {
+      return;
+    }
   }
-  return windows;
 }
 
 uint32_t WindowsDesktop::WindowProcessId(WindowHandle window) {
@@ -93,12 +104,8 @@ uint32_t WindowsDesktop::WindowProcessId(WindowHandle window) {
 }
 
 WindowHandle WindowsDesktop::ForegroundWindow() {
-  const HWND foreground = ::GetForegroundWindow();
-  if (!foreground) {
-    return 0;
-  }
-  const HWND topLevel = ::GetAncestor(foreground, GA_ROOT);
-  return HandleOf(topLevel ? topLevel : foreground);
+  // The foreground window is always a top-level window (a child window is never activated).
+  return HandleOf(::GetForegroundWindow());
 }
 
 }  // namespace vellmora

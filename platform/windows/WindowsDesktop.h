@@ -15,7 +15,8 @@ class WindowsDesktop final : public Desktop {
   std::vector<ProcessEntry> Processes() override;
   std::vector<WindowEntry> VisibleWindows() override;
   // FindWindowExW with the class, window after window.
-  std::vector<WindowEntry> VisibleWindowsOfClass(const std::string& className) override;
+  void VisitVisibleWindowsOfClass(const std::string& className,
+                                  const std::function<bool(const WindowEntry&)>& visit) override;
   uint32_t WindowProcessId(WindowHandle window) override;
   WindowHandle ForegroundWindow() override;
 };

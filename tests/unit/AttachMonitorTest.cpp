@@ -173,6 +173,16 @@ TEST_F(AttachMonitorTest, GameExitAndRestartWithANewProcess) {
   EXPECT_EQ(session_.addresses.LeaderSlotAddr, 0x2001400u + 0x17c);
 }
 
+// The game's process is the owner its window was listed with: the tick asks for no owner
+// again (under Wine each question is a request to the Wine server).
+TEST_F(AttachMonitorTest, TakesTheGameFromTheOwnerItsWindowWasListedWith) {
+  game_.Start("QRX7A v1.2", 6161);
+  desktop_.AddWindow(7272, "QRX7A--NORVANTA.sh", "another title");
+  EXPECT_EQ(Tick(), (QStringList{"attached", "VellmoraV1.2版运行中"}));
+  EXPECT_EQ(session_.TargetPid, 6161);
+  EXPECT_EQ(desktop_.ownerAskCount(), 0);
+}
+
 TEST_F(AttachMonitorTest, StateChangeIsSignalledOncePerChange) {
   QList<State> changes;
   QObject::connect(&monitor_, &AttachMonitor::stateChanged, [&](State state) { changes << state; });

@@ -127,7 +127,7 @@ TEST_F(WindowsDesktopTest, ListsTheTopOfTheZOrderFirstAndNamesTheForeground) {
 }
 
 // One class's windows are those of the whole list with that class, in its order: shown and
-// minimised, neither hidden ones nor those of another class.
+// minimised, neither hidden ones nor those of another class; the walk ends where it is told to.
 TEST_F(WindowsDesktopTest, ListsTheVisibleWindowsOfOneClassInZOrder) {
   const TestWindow lower(L"lower", SW_SHOWNORMAL);
   const TestWindow minimised(L"minimised", SW_SHOWMINNOACTIVE);
@@ -142,10 +142,18 @@ TEST_F(WindowsDesktopTest, ListsTheVisibleWindowsOfOneClassInZOrder) {
     }
     return listed;
   };
+  const auto ofClass = [this](const std::string& className) {
+    std::vector<WindowEntry> visited;
+    desktop_.VisitVisibleWindowsOfClass(className, [&](const WindowEntry& entry) {
+      visited.push_back(entry);
+      return true;
+    });
+    return visited;
+  };
   std::vector<WindowEntry> all = desktop_.VisibleWindows();
   std::erase_if(all, [](const WindowEntry& entry) { return entry.className != kClassNameUtf8; });
-  const std::vector<WindowEntry> ofClass = desktop_.VisibleWindowsOfClass(kClassNameUtf8);
-  const std::vector<WindowHandle> listed = handles(ofClass);
+  const std::vector<WindowEntry> visited = ofClass(kClassNameUtf8);
+  const std::vector<WindowHandle> listed = handles(visited);
   EXPECT_EQ(listed, handles(all));
   const auto lists = [&](const TestWindow& window) {
     return std::find(listed.begin(), listed.end(), window.handle()) != listed.end();
@@ -155,10 +163,18 @@ TEST_F(WindowsDesktopTest, ListsTheVisibleWindowsOfOneClassInZOrder) {
   EXPECT_TRUE(lists(upper));
   EXPECT_FALSE(lists(hidden));
   EXPECT_FALSE(lists(other));
-  ASSERT_FALSE(ofClass.empty());
-  EXPECT_EQ(ofClass.front().className, kClassNameUtf8);
-  EXPECT_EQ(ofClass.front().processId, ::GetCurrentProcessId());
-  EXPECT_TRUE(desktop_.VisibleWindowsOfClass("VellmoraNoSuchClass").empty());
+  ASSERT_FALSE(visited.empty());
+  EXPECT_EQ(visited.front().className, kClassNameUtf8);
+  EXPECT_EQ(visited.front().processId, ::GetCurrentProcessId());
+  EXPECT_TRUE(ofClass("VellmoraNoSuchClass").empty());
+
+  // A walk told to stop at the first window visits no other.
+  std::vector<WindowHandle> firstOnly;
+  desktop_.VisitVisibleWindowsOfClass(kClassNameUtf8, [&](const WindowEntry& entry) {
+    firstOnly.push_back(entry.window);
+    return false;
+  });
+  EXPECT_EQ(firstOnly, std::vector<WindowHandle>{listed.front()});
 }
 
 TEST_F(WindowsDesktopTest, CutsLongTitlesWithoutSplittingACharacter) {
