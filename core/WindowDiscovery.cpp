@@ -84,24 +84,22 @@ std::optional<WindowEntry> WindowDiscovery::FindWindowEntryBy(const std::string&
     }
     return titleText.empty() || ("'" + window.title + "'").find(titleText) != std::string::npos;
   };
-  std::optional<WindowEntry> found;
-  const auto visit = [&](const WindowEntry& window) {
-    if (!matches(window)) {
-      return true;
-    }
-    found = window;
-    return false;
-  };
   if (className.empty()) {
     for (const WindowEntry& window : ListVisibleWindows()) {
-      if (!visit(window)) {
-        break;
+      if (matches(window)) {
+        return window;
       }
     }
-  } else {
-    // The walk ends at the first match: under Wine each window asked about is a request.
-    desktop_.VisitVisibleWindowsOfClass(className, visit);
+    return std::nullopt;
   }
+  // The walk ends at the first match: under Wine each window asked about is a request.
+  std::optional<WindowEntry> found;
+  desktop_.VisitVisibleWindowsOfClass(className, [&](const WindowEntry& window) {
+    if (matches(window)) {
+      found = window;
+    }
+    return !found;
+  });
   return found;
 }
 
