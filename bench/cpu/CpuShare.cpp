@@ -7,13 +7,17 @@
 // Windows build, bench/windows) run by Wine's 64-bit loader against the Windows stand-in in the
 // same prefix, measured from here: its process's CPU, and the Wine server's CPU with it less
 // the server's with the game alone (every Win32 call of a Wine program that needs the server
-// is a request to it, which the server's CPU pays for). Over the same SECONDS a bare Qt program
-// with one 500 ms timer (vellmora_bare_timer, beside this program) measures its own share: the
-// floor of any Qt program asleep between its ticks on this machine at this moment. Both are CPU
+// is a request to it, which the server's CPU pays for), then over SECONDS more in turns of five
+// seconds running and five stopped, each stopped turn the baseline of the one before. Over the
+// first SECONDS a bare Qt program with one 500 ms timer (vellmora_bare_timer, beside this
+// program) measures its own share: the floor of any Qt program asleep between its ticks on this
+// machine at this moment. Both are CPU
 // time of the process (user and system), not wall time, so builds on the machine's other core
 // change them little. bench/cpu/measure.sh runs it five times each way and takes the medians.
 
+#include <signal.h>
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -37,7 +41,6 @@
 #include "app/AppContext.h"
 #include "bench/support/CountingProcessMemory.h"
 #include "bench/support/EverythingOn.h"
-#include "bench/support/ProcStat.h"
 #include "bench/support/StandInRun.h"
 #include "core/AttachMonitor.h"
 #include "core/FormTimer.h"
@@ -244,13 +247,17 @@ int Run(bool underWine, int seconds, const QString& bareProgram) {
 
 // --- The Windows build: vellmora_windows_cpu_share.exe (bench/windows) under Wine ---
 
-// User and system CPU seconds of a whole process (every thread), from /proc/PID/stat.
+// CPU seconds of a whole process (every thread, those that ended too), from its CPU clock: the
+// scheduler's own count, to the nanosecond. /proc/PID/stat gives the same count in clock ticks
+// of 10 ms, which over a minute is 0.017 % of a core for each reading, a tenth of what a whole run
+// of the Windows build's server share is.
 std::optional<double> ProcessCpuSeconds(pid_t pid) {
-  const std::optional<double> ticks = bench::StatCpuTicks("/proc/" + std::to_string(pid) + "/stat");
-  if (!ticks) {
+  clockid_t clock{};
+  timespec spent{};
+  if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &spent) != 0) {
     return std::nullopt;
   }
-  return *ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+  return static_cast<double>(spent.tv_sec) + static_cast<double>(spent.tv_nsec) * 1e-9;
 }
 
 // The prefix's Wine server: the wineserver whose environment names the prefix.
@@ -305,6 +312,53 @@ std::optional<double> ServerShare(pid_t server, int seconds) {
     return std::nullopt;
   }
   return (*after - *before) / wall * 100.0;
+}
+
+// The modifier's CPU and its share of the Wine server measured in turns: five seconds with it
+// running, five with it stopped (SIGSTOP), the server's CPU of each stopped turn the baseline of
+// the running turn before it. The game's own use of the server drifts by a tenth of a percent of
+// a core from one minute to the next, which the baseline taken a minute before and a minute after
+// cannot follow. What the modifier catches up on after a stop (a tick at once, the locks' writes of
+// what moved while it stood) falls into its running turn.
+struct TurnsShare {
+  double modifier = 0;       // % of one core while running
+  double serverRunning = 0;  // % while it runs
+  double serverStopped = 0;  // % while it is stopped
+};
+std::optional<TurnsShare> MeasureInTurns(pid_t modifier, pid_t server, int seconds) {
+  constexpr auto kTurn = std::chrono::seconds(5);
+  const int turns = std::max(1, seconds / 10);
+  double modifierSpent = 0;
+  double serverRunningSpent = 0;
+  double serverStoppedSpent = 0;
+  double running = 0;
+  double stopped = 0;
+  for (int turn = 0; turn < turns; ++turn) {
+    const std::optional<double> modifierFrom = ProcessCpuSeconds(modifier);
+    const std::optional<double> serverFrom = ProcessCpuSeconds(server);
+    Clock::time_point from = Clock::now();
+    std::this_thread::sleep_for(kTurn);
+    const std::optional<double> modifierTo = ProcessCpuSeconds(modifier);
+    const std::optional<double> serverTo = ProcessCpuSeconds(server);
+    running += std::chrono::duration<double>(Clock::now() - from).count();
+    if (::kill(modifier, SIGSTOP) != 0) {
+      return std::nullopt;
+    }
+    const std::optional<double> stoppedFrom = ProcessCpuSeconds(server);
+    from = Clock::now();
+    std::this_thread::sleep_for(kTurn);
+    const std::optional<double> stoppedTo = ProcessCpuSeconds(server);
+    stopped += std::chrono::duration<double>(Clock::now() - from).count();
+    ::kill(modifier, SIGCONT);
+    if (!modifierFrom || !serverFrom || !modifierTo || !serverTo || !stoppedFrom || !stoppedTo) {
+      return std::nullopt;
+    }
+    modifierSpent += *modifierTo - *modifierFrom;
+    serverRunningSpent += *serverTo - *serverFrom;
+    serverStoppedSpent += *stoppedTo - *stoppedFrom;
+  }
+  return TurnsShare{modifierSpent / running * 100.0, serverRunningSpent / running * 100.0,
+                    serverStoppedSpent / stopped * 100.0};
 }
 
 // The game's window in front as a player's click puts it there, the pointer on it: Wine is
@@ -451,6 +505,9 @@ int RunWindowsBuild(int seconds, const QString& bareProgram) {
   const std::string loadAfter = LoadAverage();
   modifier.write("state\n");
   const std::string state = ReadLine(modifier, 10000);
+  const std::optional<TurnsShare> turns = MeasureInTurns(modifierPid, server, seconds);
+  modifier.write("state\n");
+  const std::string stateAfterTurns = ReadLine(modifier, 10000);
   stop();
   double bareShare = 0;
   long long bareWakeups = 0;
@@ -461,12 +518,13 @@ int RunWindowsBuild(int seconds, const QString& bareProgram) {
   std::this_thread::sleep_for(std::chrono::seconds(3));  // the modifier's end settles
   const std::optional<double> serverAloneAfter = ServerShare(server, seconds);
   if (!modifierBefore || !modifierAfter || !serverBefore || !serverAfter || !serverAloneBefore ||
-      !serverAloneAfter) {
+      !serverAloneAfter || !turns) {
     std::fprintf(stderr, "could not read the CPU of the modifier (%d) or the Wine server (%d)\n",
                  modifierPid, server);
     return 1;
   }
-  const bool attached = state.rfind("state on attached", 0) == 0 && game.running();
+  const bool attached = state.rfind("state on attached", 0) == 0 &&
+                        stateAfterTurns.rfind("state on attached", 0) == 0 && game.running();
 
   const double share = (*modifierAfter - *modifierBefore) / wall * 100.0;
   const double serverWith = (*serverAfter - *serverBefore) / wall * 100.0;
@@ -477,13 +535,20 @@ int RunWindowsBuild(int seconds, const QString& bareProgram) {
       "\"%s\" (%s), load %s -> %s\n"
       "  modifier %.3f %% of one core; Wine server %.3f %% with it, %.3f / %.3f %% with the game "
       "alone before / after; the modifier's share of the server %.3f %%; together %.3f %%\n"
-      "  bare Qt 500 ms timer %.3f %% (%.1f wake-ups a second)\n",
+      "  bare Qt 500 ms timer %.3f %% (%.1f wake-ups a second)\n"
+      "  in turns of 5 s running and 5 s stopped over %d s more: modifier %.3f %%; Wine server "
+      "%.3f %% while it runs, %.3f %% while it is stopped; its share %.3f %%; together %.3f %%\n",
       switchedOn, hotkeys, wall, state.c_str(), attached ? "attached" : "NOT attached",
       loadBefore.c_str(), loadAfter.c_str(), share, serverWith, *serverAloneBefore,
       *serverAloneAfter, serverShare, share + serverShare, bareShare,
-      static_cast<double>(bareWakeups) / bareWall);
-  std::printf("RESULT windows %.4f %.4f %s %.4f %.4f\n", share, bareShare,
-              attached ? "attached" : "detached", serverShare, share + serverShare);
+      static_cast<double>(bareWakeups) / bareWall, 2 * std::max(1, seconds / 10) * 5,
+      turns->modifier, turns->serverRunning, turns->serverStopped,
+      turns->serverRunning - turns->serverStopped,
+      turns->modifier + turns->serverRunning - turns->serverStopped);
+  std::printf("RESULT windows %.4f %.4f %s %.4f %.4f %.4f %.4f\n", share, bareShare,
+              attached ? "attached" : "detached", serverShare, share + serverShare,
+              turns->serverRunning - turns->serverStopped,
+              turns->modifier + turns->serverRunning - turns->serverStopped);
   return attached ? 0 : 1;
 }
 

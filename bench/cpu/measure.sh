@@ -71,4 +71,13 @@ if mine:
           f"{' / '.join(f'{v:.3f}' for v in bares)} |")
     print(f"| medians | | {statistics.median(shares):.3f} | {statistics.median(servers):.3f} | "
           f"{statistics.median(totals):.3f} | {statistics.median(bares):.3f} |")
+    turns = [r for r in mine if len(r) >= 9]
+    if turns:
+        shares = [float(r[7]) for r in turns]
+        totals = [float(r[8]) for r in turns]
+        print("\n| the same runs, measured in turns (5 s running, 5 s stopped) | runs | its Wine server share, % | together, % |")
+        print("| --- | ---: | --- | --- |")
+        print(f"| runs | {len(turns)} | {' / '.join(f'{v:.3f}' for v in shares)} | "
+              f"{' / '.join(f'{v:.3f}' for v in totals)} |")
+        print(f"| medians | | {statistics.median(shares):.3f} | {statistics.median(totals):.3f} |")
 PY
