@@ -11,9 +11,9 @@
 // seconds running and five stopped, each stopped turn the baseline of the one before. Over the
 // first SECONDS a bare Qt program with one 500 ms timer (vellmora_bare_timer, beside this
 // program) measures its own share: the floor of any Qt program asleep between its ticks on this
-// machine at this moment. Both are CPU
-// time of the process (user and system), not wall time, so builds on the machine's other core
-// change them little. bench/cpu/measure.sh runs it five times each way and takes the medians.
+// machine at this moment. Both are CPU time of the process (user and system), not wall time, so
+// builds on the machine's other core change them little. bench/cpu/measure.sh runs it five times
+// each way and takes the medians.
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -249,8 +249,8 @@ int Run(bool underWine, int seconds, const QString& bareProgram) {
 
 // CPU seconds of a whole process (every thread, those that ended too), from its CPU clock: the
 // scheduler's own count, to the nanosecond. /proc/PID/stat gives the same count in clock ticks
-// of 10 ms, which over a minute is 0.017 % of a core for each reading, a tenth of what a whole run
-// of the Windows build's server share is.
+// of 10 ms, which over a minute is 0.017 % of a core for each reading, against a share of the
+// Wine server of about 0.3 %.
 std::optional<double> ProcessCpuSeconds(pid_t pid) {
   clockid_t clock{};
   timespec spent{};
@@ -318,8 +318,9 @@ std::optional<double> ServerShare(pid_t server, int seconds) {
 // running, five with it stopped (SIGSTOP), the server's CPU of each stopped turn the baseline of
 // the running turn before it. The game's own use of the server drifts by a tenth of a percent of
 // a core from one minute to the next, which the baseline taken a minute before and a minute after
-// cannot follow. What the modifier catches up on after a stop (a tick at once, the locks' writes of
-// what moved while it stood) falls into its running turn.
+// cannot follow. What the modifier catches up on after a stop (its timers' ticks at once, the
+// locks' writes of what moved while it stood: some 15 % more than a steady turn's work) falls
+// into two seconds after each resumption, which are not measured.
 struct TurnsShare {
   double modifier = 0;       // % of one core while running
   double serverRunning = 0;  // % while it runs
@@ -327,6 +328,7 @@ struct TurnsShare {
 };
 std::optional<TurnsShare> MeasureInTurns(pid_t modifier, pid_t server, int seconds) {
   constexpr auto kTurn = std::chrono::seconds(5);
+  constexpr auto kSettle = std::chrono::seconds(2);
   const int turns = std::max(1, seconds / 10);
   double modifierSpent = 0;
   double serverRunningSpent = 0;
@@ -334,6 +336,9 @@ std::optional<TurnsShare> MeasureInTurns(pid_t modifier, pid_t server, int secon
   double running = 0;
   double stopped = 0;
   for (int turn = 0; turn < turns; ++turn) {
+    if (turn > 0) {
+      std::this_thread::sleep_for(kSettle);
+    }
     const std::optional<double> modifierFrom = ProcessCpuSeconds(modifier);
     const std::optional<double> serverFrom = ProcessCpuSeconds(server);
     Clock::time_point from = Clock::now();
@@ -536,14 +541,13 @@ int RunWindowsBuild(int seconds, const QString& bareProgram) {
       "  modifier %.3f %% of one core; Wine server %.3f %% with it, %.3f / %.3f %% with the game "
       "alone before / after; the modifier's share of the server %.3f %%; together %.3f %%\n"
       "  bare Qt 500 ms timer %.3f %% (%.1f wake-ups a second)\n"
-      "  in turns of 5 s running and 5 s stopped over %d s more: modifier %.3f %%; Wine server "
+      "  in %d turns of 5 s running and 5 s stopped after it: modifier %.3f %%; Wine server "
       "%.3f %% while it runs, %.3f %% while it is stopped; its share %.3f %%; together %.3f %%\n",
       switchedOn, hotkeys, wall, state.c_str(), attached ? "attached" : "NOT attached",
       loadBefore.c_str(), loadAfter.c_str(), share, serverWith, *serverAloneBefore,
       *serverAloneAfter, serverShare, share + serverShare, bareShare,
-      static_cast<double>(bareWakeups) / bareWall, 2 * std::max(1, seconds / 10) * 5,
-      turns->modifier, turns->serverRunning, turns->serverStopped,
-      turns->serverRunning - turns->serverStopped,
+      static_cast<double>(bareWakeups) / bareWall, std::max(1, seconds / 10), turns->modifier,
+      turns->serverRunning, turns->serverStopped, turns->serverRunning - turns->serverStopped,
       turns->modifier + turns->serverRunning - turns->serverStopped);
   std::printf("RESULT windows %.4f %.4f %s %.4f %.4f %.4f %.4f\n", share, bareShare,
               attached ? "attached" : "detached", serverShare, share + serverShare,
