@@ -301,17 +301,45 @@ std::string ReadLine(QProcess& process, int timeoutMs) {
   return process.readLine().trimmed().toStdString();
 }
 
+// What the processes spend from now until `until`: the CPU seconds of each, in the order given,
+// and the wall seconds between the readings. Nothing when a process's CPU could not be read.
+struct Spent {
+  std::vector<double> cpu;
+  double wall = 0;
+  // The share of one core process `index` took, in %.
+  double Share(size_t index) const { return cpu[index] / wall * 100.0; }
+};
+std::optional<Spent> SpendUntil(const std::vector<pid_t>& processes, Clock::time_point until) {
+  const auto readAll = [&] {
+    std::vector<std::optional<double>> seconds;
+    for (const pid_t process : processes) {
+      seconds.push_back(ProcessCpuSeconds(process));
+    }
+    return seconds;
+  };
+  const std::vector<std::optional<double>> before = readAll();
+  const Clock::time_point from = Clock::now();
+  std::this_thread::sleep_until(until);
+  const std::vector<std::optional<double>> after = readAll();
+  Spent spent;
+  spent.wall = std::chrono::duration<double>(Clock::now() - from).count();
+  for (size_t index = 0; index < processes.size(); ++index) {
+    if (!before[index] || !after[index]) {
+      return std::nullopt;
+    }
+    spent.cpu.push_back(*after[index] - *before[index]);
+  }
+  return spent;
+}
+
 // The Wine server's CPU over `seconds` from now, as a share of one core.
 std::optional<double> ServerShare(pid_t server, int seconds) {
-  const std::optional<double> before = ProcessCpuSeconds(server);
-  const Clock::time_point from = Clock::now();
-  std::this_thread::sleep_for(std::chrono::seconds(seconds));
-  const std::optional<double> after = ProcessCpuSeconds(server);
-  const double wall = std::chrono::duration<double>(Clock::now() - from).count();
-  if (!before || !after) {
+  const std::optional<Spent> spent =
+      SpendUntil({server}, Clock::now() + std::chrono::seconds(seconds));
+  if (!spent) {
     return std::nullopt;
   }
-  return (*after - *before) / wall * 100.0;
+  return spent->Share(0);
 }
 
 // The modifier's CPU and its share of the Wine server measured in turns: five seconds with it
@@ -339,28 +367,20 @@ std::optional<TurnsShare> MeasureInTurns(pid_t modifier, pid_t server, int secon
     if (turn > 0) {
       std::this_thread::sleep_for(kSettle);
     }
-    const std::optional<double> modifierFrom = ProcessCpuSeconds(modifier);
-    const std::optional<double> serverFrom = ProcessCpuSeconds(server);
-    Clock::time_point from = Clock::now();
-    std::this_thread::sleep_for(kTurn);
-    const std::optional<double> modifierTo = ProcessCpuSeconds(modifier);
-    const std::optional<double> serverTo = ProcessCpuSeconds(server);
-    running += std::chrono::duration<double>(Clock::now() - from).count();
+    const std::optional<Spent> runningTurn = SpendUntil({modifier, server}, Clock::now() + kTurn);
     if (::kill(modifier, SIGSTOP) != 0) {
       return std::nullopt;
     }
-    const std::optional<double> stoppedFrom = ProcessCpuSeconds(server);
-    from = Clock::now();
-    std::this_thread::sleep_for(kTurn);
-    const std::optional<double> stoppedTo = ProcessCpuSeconds(server);
-    stopped += std::chrono::duration<double>(Clock::now() - from).count();
+    const std::optional<Spent> stoppedTurn = SpendUntil({server}, Clock::now() + kTurn);
     ::kill(modifier, SIGCONT);
-    if (!modifierFrom || !serverFrom || !modifierTo || !serverTo || !stoppedFrom || !stoppedTo) {
+    if (!runningTurn || !stoppedTurn) {
       return std::nullopt;
     }
-    modifierSpent += *modifierTo - *modifierFrom;
-    serverRunningSpent += *serverTo - *serverFrom;
-    serverStoppedSpent += *stoppedTo - *stoppedFrom;
+    modifierSpent += runningTurn->cpu[0];
+    serverRunningSpent += runningTurn->cpu[1];
+    running += runningTurn->wall;
+    serverStoppedSpent += stoppedTurn->cpu[0];
+    stopped += stoppedTurn->wall;
   }
   return TurnsShare{modifierSpent / running * 100.0, serverRunningSpent / running * 100.0,
                     serverStoppedSpent / stopped * 100.0};
@@ -501,12 +521,7 @@ int RunWindowsBuild(int seconds, const QString& bareProgram) {
     return 1;
   }
   const std::string loadBefore = LoadAverage();
-  const std::optional<double> modifierBefore = ProcessCpuSeconds(modifierPid);
-  const std::optional<double> serverBefore = ProcessCpuSeconds(server);
-  std::this_thread::sleep_until(to);
-  const std::optional<double> modifierAfter = ProcessCpuSeconds(modifierPid);
-  const std::optional<double> serverAfter = ProcessCpuSeconds(server);
-  const double wall = std::chrono::duration<double>(Clock::now() - from).count();
+  const std::optional<Spent> minute = SpendUntil({modifierPid, server}, to);
   const std::string loadAfter = LoadAverage();
   modifier.write("state\n");
   const std::string state = ReadLine(modifier, 10000);
@@ -522,8 +537,7 @@ int RunWindowsBuild(int seconds, const QString& bareProgram) {
   }
   std::this_thread::sleep_for(std::chrono::seconds(3));  // the modifier's end settles
   const std::optional<double> serverAloneAfter = ServerShare(server, seconds);
-  if (!modifierBefore || !modifierAfter || !serverBefore || !serverAfter || !serverAloneBefore ||
-      !serverAloneAfter || !turns) {
+  if (!minute || !serverAloneBefore || !serverAloneAfter || !turns) {
     std::fprintf(stderr, "could not read the CPU of the modifier (%d) or the Wine server (%d)\n",
                  modifierPid, server);
     return 1;
@@ -531,8 +545,9 @@ int RunWindowsBuild(int seconds, const QString& bareProgram) {
   const bool attached = state.rfind("state on attached", 0) == 0 &&
                         stateAfterTurns.rfind("state on attached", 0) == 0 && game.running();
 
-  const double share = (*modifierAfter - *modifierBefore) / wall * 100.0;
-  const double serverWith = (*serverAfter - *serverBefore) / wall * 100.0;
+  const double share = minute->Share(0);
+  const double serverWith = minute->Share(1);
+  const double wall = minute->wall;
   const double serverAlone = (*serverAloneBefore + *serverAloneAfter) / 2;
   const double serverShare = serverWith - serverAlone;
   std::printf(
