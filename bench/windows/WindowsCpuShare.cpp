@@ -32,6 +32,7 @@
 #include "app/AppContext.h"
 #include "bench/support/CountingProcessMemory.h"
 #include "bench/support/EverythingOn.h"
+#include "bench/windows/TransferRecord.h"
 #include "core/AttachMonitor.h"
 #include "history/PlayerInputApplication.h"
 #include "platform/SystemPlatform.h"
@@ -74,6 +75,21 @@ int main(int argc, char* argv[]) {
   PlayerInputApplication application(argc, argv);
   DrawUiFontsWithGdiFaces();  // as the program's main() does, before any widget
   Platform platform = CreateSystemPlatform();
+  // VELLMORA_CPU_SHARE_RECORD=FILE: every transfer from "ready" on is written to FILE, for
+  // vellmora_windows_transfer_replay.exe.
+  // The file outlives the memory that writes to it, which the window's context owns.
+  bench::RecordingProcessMemory* recording = nullptr;
+  struct CloseFile {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+  };
+  std::unique_ptr<std::FILE, CloseFile> recordingFile;
+  if (const QString path = qEnvironmentVariable("VELLMORA_CPU_SHARE_RECORD"); !path.isEmpty()) {
+    recordingFile.reset(_wfopen(reinterpret_cast<const wchar_t*>(path.utf16()), L"w"));
+    auto recordingMemory = std::make_unique<bench::RecordingProcessMemory>(
+        std::move(platform.memory), recordingFile.get());
+    recording = recordingMemory.get();
+    platform.memory = std::move(recordingMemory);
+  }
   auto countingMemory = std::make_unique<bench::CountingProcessMemory>(std::move(platform.memory));
   bench::CountingProcessMemory& counting = *countingMemory;
   platform.memory = std::move(countingMemory);
@@ -124,6 +140,9 @@ int main(int argc, char* argv[]) {
                              : bench::SwitchEverythingOn(window);
   PumpUntil([] { return false; }, 5000);
   Say("ready " + std::to_string(switchedOn) + (hotkeysOn ? " on" : " off"));
+  if (recording != nullptr) {
+    recording->Start();
+  }
   const int64_t transfersAtReady = counting.transfers;
   const int64_t writesAtReady = counting.writes;
   QElapsedTimer sinceReady;
