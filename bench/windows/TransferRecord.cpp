@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bench/windows/TransferRecord.h"
 
-#include <cinttypes>
 #include <sstream>
 
 namespace vellmora::bench {

@@ -9,7 +9,7 @@
 // with VELLMORA_CPU_SHARE_RECORD set. The recording is played in a cycle of whole seconds (the
 // beats' periods divide a second). It speaks the window's protocol on its standard output:
 // "attached", "ready 0 on", "state on attached TRANSFERS WRITES" for each "state" on its standard
-// input, until "quit".
+// input (answered after the next transfer, within a beat), until "quit".
 
 #include <windows.h>
 
@@ -19,35 +19,34 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/support/CountingProcessMemory.h"
 #include "bench/windows/TransferRecord.h"
 #include "core/AttachMonitor.h"
+#include "core/WindowDiscovery.h"
+#include "platform/windows/WindowsDesktop.h"
 #include "platform/windows/WindowsProcessMemory.h"
 
 namespace {
 
-std::mutex sayLock;
-
+// Written from the main thread only: the input thread asks for the state through a flag.
 void Say(const std::string& line) {
-  const std::lock_guard<std::mutex> hold(sayLock);
   std::fputs((line + "\n").c_str(), stdout);
   std::fflush(stdout);
 }
 
+// The game's process, found as the attach tick finds it; 0 when its window did not come.
 int32_t GameProcess() {
-  const std::string className = vellmora::AttachMonitor::kGameWindowClass;
-  const std::wstring wideClass(className.begin(), className.end());
-  const std::string title = vellmora::AttachMonitor::kGameWindowTitle;
-  const std::wstring wideTitle(title.begin(), title.end());
+  vellmora::WindowsDesktop desktop;
+  const vellmora::WindowDiscovery discovery(desktop);
   for (int attempt = 0; attempt < 600; ++attempt) {
-    if (HWND window = FindWindowW(wideClass.c_str(), wideTitle.c_str())) {
-      DWORD process = 0;
-      GetWindowThreadProcessId(window, &process);
-      return static_cast<int32_t>(process);
+    if (const auto window =
+            discovery.FindWindowEntryBy({}, vellmora::AttachMonitor::kGameWindowClass,
+                                        vellmora::AttachMonitor::kGameWindowTitle)) {
+      return vellmora::WindowDiscovery::ProcessIdOfEntry(*window);
     }
     Sleep(100);
   }
@@ -87,24 +86,31 @@ int main(int argc, char* argv[]) {
   Say("ready 0 on");
 
   std::atomic<bool> quit{false};
-  std::atomic<int64_t> made{0};
-  std::atomic<int64_t> writes{0};
+  std::atomic<bool> stateAsked{false};
   const Clock::time_point start = Clock::now();
   std::thread input([&] {
     std::string line;
     while (std::getline(std::cin, line) && line.rfind("quit", 0) != 0) {
       if (line.rfind("state", 0) == 0) {
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        char figures[64];
-        std::snprintf(figures, sizeof figures, " %.1f %.1f", static_cast<double>(made) / seconds,
-                      static_cast<double>(writes) / seconds);
-        Say(std::string("state on attached") + figures);
+        stateAsked = true;
       }
     }
     quit = true;
   });
 
-  WindowsProcessMemory memory;
+  // Counted as the window counts its transfers (a region-end lookup is none).
+  bench::CountingProcessMemory memory(std::make_unique<WindowsProcessMemory>());
+  const auto sayStateIfAsked = [&] {
+    if (!stateAsked.exchange(false)) {
+      return;
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    char figures[64];
+    std::snprintf(figures, sizeof figures, " %.1f %.1f",
+                  static_cast<double>(memory.transfers) / seconds,
+                  static_cast<double>(memory.writes) / seconds);
+    Say(std::string("state on attached") + figures);
+  };
   std::vector<std::vector<std::byte>> buffers;
   for (int64_t cycle = 0; !quit; ++cycle) {
     for (const RecordedTransfer& transfer : transfers) {
@@ -121,7 +127,6 @@ int main(int argc, char* argv[]) {
         }
         case RecordedTransfer::Kind::Write:
           memory.Write(game, transfer.address, transfer.bytes);
-          ++writes;
           break;
         case RecordedTransfer::Kind::Gathered: {
           buffers.resize(transfer.ranges.size());
@@ -137,7 +142,7 @@ int main(int argc, char* argv[]) {
           memory.RegionEnd(game, transfer.address);
           break;
       }
-      ++made;
+      sayStateIfAsked();
     }
   }
   input.join();
